@@ -1,0 +1,34 @@
+# The plug-in formats: thin wrappers around the core library.
+
+set(PULSEKIN_FORMATS VST3 Standalone)
+if(PULSEKIN_BUILD_LV2 AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    list(APPEND PULSEKIN_FORMATS LV2)
+endif()
+
+juce_add_plugin(Pulsekin
+    PRODUCT_NAME "Pulsekin"
+    PLUGIN_NAME "Pulsekin"
+    COMPANY_NAME "Marrowfield"
+    COMPANY_WEBSITE "https://marrowfield.example"
+    COMPANY_EMAIL "support@marrowfield.example"
+    DESCRIPTION "MIDI groove generator"
+    VERSION "1.0.0"
+    PLUGIN_MANUFACTURER_CODE Manu
+    PLUGIN_CODE Mg3s
+    FORMATS ${PULSEKIN_FORMATS}
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT TRUE
+    IS_MIDI_EFFECT TRUE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    VST3_CATEGORIES Fx
+    LV2URI "https://marrowfield.example/plugins/pulsekin"
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+target_compile_definitions(Pulsekin PUBLIC
+    # Hosts must see no parameters at all, not the wrapper's emulated MIDI-controller parameters.
+    JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0)
+
+target_link_libraries(Pulsekin PUBLIC pulsekin_core)
+
+set(PULSEKIN_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Pulsekin_artefacts/$<CONFIG>/VST3/Pulsekin.vst3")

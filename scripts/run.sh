@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The main job: install what is missing, build, install the plug-in, and show it working in a host.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build_dir="${PULSEKIN_BUILD_DIR:-$root/build}"
+
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+
+artefacts="$build_dir/Pulsekin_artefacts/Release"
+mkdir -p "$HOME/.vst3"
+rm -rf "$HOME/.vst3/Pulsekin.vst3"
+cp -R "$artefacts/VST3/Pulsekin.vst3" "$HOME/.vst3/"
+echo "Installed $HOME/.vst3/Pulsekin.vst3"
+if [ -d "$artefacts/LV2/Pulsekin.lv2" ]; then
+    mkdir -p "$HOME/.lv2"
+    rm -rf "$HOME/.lv2/Pulsekin.lv2"
+    cp -R "$artefacts/LV2/Pulsekin.lv2" "$HOME/.lv2/"
+    echo "Installed $HOME/.lv2/Pulsekin.lv2"
+fi
+
+"$build_dir/tools/pulsekin_demo" "$HOME/.vst3/Pulsekin.vst3" "$root/pulsekin-demo.mid"

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "engine/BlockManager.h"
+#include "engine/GrooveTemplateManager.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+
+// The editing engine over the live groove. Every edit: take the editor lock, change the staging
+// buffer, publish it, notify the owner. Message thread only, except generateMidiGrooveFromProcessor,
+// which is the audio thread's single entry point and takes no engine lock.
+class LiveGrooveEditor
+{
+public:
+    LiveGrooveEditor();
+    ~LiveGrooveEditor();
+
+    LiveGrooveEditor (const LiveGrooveEditor&) = delete;
+    LiveGrooveEditor& operator= (const LiveGrooveEditor&) = delete;
+
+    std::function<void (int)> onStepChanged;
+    std::function<void()> onGrooveModified;
+    std::function<void()> onEditHistoryChanged;
+    std::function<std::unique_ptr<GrooveTemplate> (const juce::String&)> templateProvider;
+
+    //==============================================================================
+    // Audio thread
+    void generateMidiGrooveFromProcessor (juce::MidiBuffer& midi, int numSamples, double tempo,
+                                          double sampleRate, double positionSixteenths);
+
+    //==============================================================================
+    // Plain getters: read the active buffer without the editor lock
+    float getStepVelocity (int step) const;
+    float getStepTiming (int step) const;
+    int getStepsPerBar() const;
+    int getNumBars() const;
+    float getSwingAmount() const noexcept { return swingAmount; }
+    float getVelocityDepth() const noexcept { return velocityDepth; }
+    float getBeatMagnetism() const noexcept { return beatMagnetism; }
+    GrooveTemplate* getGrooveForSaving();
+    GrooveTemplate* getCurrentGroove() const noexcept;
+    int getActiveStepCount() const;
+    int getTimingParadigm() const noexcept { return timingParadigm.load(); }
+    int getLastAppliedDivision() const noexcept { return lastAppliedDivision; }
+    std::map<int, int> getStepDivisions() const;
+    double getSampleRate() const noexcept { return sampleRate.load(); }
+    int getBlockSize() const noexcept { return blockSize; }
+
+    // The buffer edits write to; undo commands use it too.
+    GrooveTemplate* getStagingGroove();
+    GrooveTemplateManager& getManager() noexcept { return *manager; }
+    BlockManager& getBlockManager() noexcept { return blockManager; }
+
+    //==============================================================================
+    // Editing (message thread, under the editor lock)
+    void setActiveStepCount (int count);
+    void loadTemplate (const GrooveTemplate& source);
+    void editStepWithUndo (int step, float velocity, float timing);
+    void commitEdit();
+    void commitTemplateChange();
+    void applyLiveParameters();
+
+    bool undo();
+    bool redo();
+    bool canUndo() const;
+    bool canRedo() const;
+    juce::UndoManager& getUndoManager() noexcept { return undoManager; }
+
+    void setTimingParadigm (int division);
+    void resampleToDivision (int division);
+    void applySelectiveTimingParadigm (int division, const std::vector<int>& steps);
+
+    // Live controls
+    void onSwingChanged (float swing);
+    void onMagnetismChanged (float magnetism);
+    void onVelocityDepthChanged (float depth);
+
+    // Host-state restore
+    void setSwingAmount (float swing);
+    void setBeatMagnetism (float magnetism);
+    void setVelocityDepth (float depth);
+
+    // From prepareToPlay: also sizes the audio thread's scratch storage.
+    void setSampleRateAndBlockSize (double newSampleRate, int newBlockSize);
+    void clearAllBlocks();
+
+private:
+    void notifyGrooveModified();
+    bool publishAndNotify();
+
+    std::unique_ptr<GrooveTemplateManager> manager;
+    BlockManager blockManager;
+    juce::CriticalSection editorLock;
+
+    float swingAmount = 0.0f;
+    float velocityDepth = 1.0f;
+    float beatMagnetism = 0.0f;
+    std::atomic<double> sampleRate { 48000.0 };
+    double tempo = 120.0;
+    int blockSize = 512;
+    std::atomic<int> timingParadigm { 3 };
+    std::map<int, int> stepDivisions;
+    int lastAppliedDivision = 3;
+    juce::UndoManager undoManager;
+
+    // Owned by the audio thread once prepared; sized on the message thread.
+    PlaybackScratch playbackScratch;
+};

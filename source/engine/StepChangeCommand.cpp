@@ -1,0 +1,30 @@
+#include "engine/StepChangeCommand.h"
+
+#include "engine/LiveGrooveEditor.h"
+
+StepChangeCommand::StepChangeCommand (LiveGrooveEditor& engineToEdit, int stepIndex, float oldV, float oldT,
+                                      float newV, float newT)
+    : engine (engineToEdit), step (stepIndex), oldVelocity (oldV), oldTiming (oldT), newVelocity (newV), newTiming (newT)
+{
+}
+
+bool StepChangeCommand::write (float velocity, float timing)
+{
+    if (auto* groove = engine.getStagingGroove())
+    {
+        groove->setStep (step, velocity, timing);
+        // An edited velocity is the new base for velocity depth; otherwise the next turn of the
+        // depth knob would wipe the edit.
+        if (groove->hasValidUnmodulatedVelocities() && ! groove->hasVelocityPattern())
+            groove->setUnmodulatedVelocity (step, velocity);
+    }
+    return true;
+}
+
+bool StepChangeCommand::perform() { return write (newVelocity, newTiming); }
+bool StepChangeCommand::undo() { return write (oldVelocity, oldTiming); }
+
+juce::String StepChangeCommand::getDescription() const
+{
+    return "Change Step " + juce::String (step) + " Properties";
+}

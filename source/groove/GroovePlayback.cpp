@@ -1,0 +1,145 @@
+// Audio thread: places every sounding step (and every grouped-block subdivision) of one processing
+// block on the host timeline. Stateless between blocks, so seeks, loops and tempo changes just work.
+// Nothing here allocates once the scratch storage is prepared.
+
+#include "groove/AudioThreadLock.h"
+#include "groove/GrooveTemplate.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int drumNote = 36;
+constexpr double stepGateFraction = 0.8999999761581421; // 90 % of a step, as a float constant widened
+
+juce::uint8 velocityByte (float velocity) noexcept
+{
+    return static_cast<juce::uint8> (std::clamp (velocity * 127.0f, 1.0f, 127.0f));
+}
+
+void addNote (juce::MidiBuffer& midi, int onSample, int offSample, float velocity)
+{
+    const juce::uint8 noteOn[] = { 0x90, drumNote, velocityByte (velocity) };
+    const juce::uint8 noteOff[] = { 0x80, drumNote, 0 };
+    midi.addEvent (noteOn, 3, onSample);
+    midi.addEvent (noteOff, 3, offSample);
+}
+} // namespace
+
+bool GrooveTemplate::generateBlockMidi (juce::MidiBuffer& midi,
+                                        int numSamples,
+                                        double tempo,
+                                        double sampleRate,
+                                        double position,
+                                        int activeSteps,
+                                        PlaybackScratch& scratch) const
+{
+    const AudioThreadScopedLock scopedLock (lock);
+
+    const auto total = static_cast<size_t> (std::max (0, totalSteps()));
+    if (numSteps < 1 || numBars < 1 || stepVelocities.size() < total || stepTimings.size() < total)
+        return false;
+
+    midi.clear();
+
+    if (activeSteps <= 0)
+        activeSteps = activeStepCount > 0 ? activeStepCount : totalSteps();
+
+    if (numSamples <= 0 || activeSteps < 1)
+        return true;
+
+    if (! (tempo > 0.0) || ! std::isfinite (tempo) || ! (sampleRate > 0.0) || ! std::isfinite (sampleRate)
+        || ! std::isfinite (position))
+        return true;
+
+    const int n = Pulsekin::stepsPerBarFor (timingDivision);
+    const int stepsPlayed = std::min (n * numBars, activeSteps);
+    if (n < 1 || stepsPlayed < 1)
+        return true;
+
+    const double samplesPerQuarter = sampleRate * 60.0 / tempo;
+    const double samplesPerStep = samplesPerQuarter * 4.0 / n;
+    const double stepLength = 16.0 / n;
+    const double loopLength = stepsPlayed * stepLength;
+    const double blockEnd = position + numSamples / samplesPerQuarter * 4.0;
+    const double repetitionBase = std::floor ((position - loopLength) / loopLength);
+    const double lastSample = numSamples - 1;
+
+    const auto firstTimeInBlock = [&] (double loopPosition, double& time)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            const double candidate = (repetitionBase + k) * loopLength + loopPosition;
+            if (candidate >= position && candidate < blockEnd)
+            {
+                time = candidate;
+                return true;
+            }
+        }
+        return false;
+    };
+
+    const auto sampleOffsetOf = [&] (double time)
+    {
+        return std::clamp (std::trunc ((time - position) * 0.25 * samplesPerQuarter), 0.0, lastSample);
+    };
+
+    if (scratch.coveredSteps.size() < static_cast<size_t> (stepsPlayed))
+        scratch.coveredSteps.resize (static_cast<size_t> (stepsPlayed)); // only when the caller did not prepare
+    std::fill_n (scratch.coveredSteps.begin(), stepsPlayed, static_cast<unsigned char> (0));
+
+    for (const auto& block : groupedBlocks)
+    {
+        const int s = block.startStep;
+        const int e = block.endStep;
+        if (e < s)
+            continue;
+
+        const int span = e + 1 - s;
+        const double blockLength = span * stepLength;
+        computeBlockSubdivisionEvents (block, blockLength, scratch.subdivisionEvents, scratch.sortedPositions,
+                                       maxRealtimeSubdivisions);
+
+        for (const auto& event : scratch.subdivisionEvents)
+        {
+            double time = 0.0;
+            if (! firstTimeInBlock (blockLength * event.position + s * stepLength, time))
+                continue;
+
+            if (std::isnan (event.velocity))
+                continue;
+
+            const double on = sampleOffsetOf (time);
+            const double off = std::min (on + std::trunc (event.duration / blockLength * samplesPerStep * span), lastSample);
+            addNote (midi, static_cast<int> (on), static_cast<int> (off), event.velocity);
+        }
+
+        for (int step = std::max (s, 0); step <= std::min (e, stepsPlayed - 1); ++step)
+            scratch.coveredSteps[static_cast<size_t> (step)] = 1;
+    }
+
+    const double noteLength = std::trunc (samplesPerStep * stepGateFraction);
+
+    for (int i = 0; i < stepsPlayed; ++i)
+    {
+        if (scratch.coveredSteps[static_cast<size_t> (i)] != 0)
+            continue;
+
+        const auto index = static_cast<size_t> (i);
+        const float velocity = index < stepVelocities.size() ? stepVelocities[index] : 0.0f;
+        const float timing = index < stepTimings.size() ? stepTimings[index] : 0.0f;
+        if (! (velocity >= 0.01f) || ! std::isfinite (timing))
+            continue;
+
+        double time = 0.0;
+        if (! firstTimeInBlock (timing * stepLength + i * stepLength, time))
+            continue;
+
+        const double on = sampleOffsetOf (time);
+        const double off = std::min (on + noteLength, lastSample);
+        addNote (midi, static_cast<int> (on), static_cast<int> (off), velocity);
+    }
+
+    return true;
+}

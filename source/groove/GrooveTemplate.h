@@ -1,0 +1,177 @@
+#pragma once
+
+#include "groove/BlockSubdivision.h"
+#include "groove/GroupedBlock.h"
+#include "groove/HighResEvent.h"
+#include "groove/TimingDivision.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <memory>
+#include <vector>
+
+struct PlaybackScratch;
+
+// The groove record: a grid of steps (velocity, timing offset, duration) with its dimensions, feel
+// settings, baselines, velocity pattern id, grouped blocks and raw extracted events.
+// Every operation holds the record's own recursive lock for its whole run.
+class GrooveTemplate
+{
+public:
+    static constexpr int maxStepsPerBar = 256;
+    static constexpr int maxBars = 8;
+    static constexpr int maxTotalSteps = maxStepsPerBar * maxBars;
+
+    GrooveTemplate();
+    GrooveTemplate (const GrooveTemplate&) = delete;
+    GrooveTemplate& operator= (const GrooveTemplate& other);
+
+    std::unique_ptr<GrooveTemplate> clone() const;
+
+    void initDefaultPattern();
+    void resetForImport();
+
+    // Identity
+    void setName (const juce::String& newName);
+    juce::String getName() const;
+    void setCategory (const juce::String& newCategory);
+    juce::String getCategory() const;
+    void setDescription (const juce::String& newDescription);
+    juce::String getDescription() const;
+
+    // Steps (global step indices; out-of-range indices are ignored / answered with defaults)
+    void setStepVelocity (int index, float velocity);
+    void setStepVelocityResizing (int index, float velocity);
+    float getStepVelocity (int index) const;
+    void setStepTiming (int index, float timing);
+    void setStepTimingResizing (int index, float timing);
+    float getStepTiming (int index) const;
+    void setStepDuration (int index, float duration);
+    float getStepDuration (int index) const;
+    void setStep (int index, float velocity, float timing);
+    void setUnmodulatedTiming (int index, float timing);
+    void setUnmodulatedVelocity (int index, float velocity);
+    float getUnmodulatedVelocity (int index) const;
+    void setStepTimingFromSamples (int index, double offsetSamples, double sampleRate, double bpm);
+
+    std::vector<float> getStepVelocities() const;
+    std::vector<float> getStepTimings() const;
+    std::vector<float> getStepDurations() const;
+    std::vector<float> getUnmodulatedTimings() const;
+    std::vector<float> getUnmodulatedVelocities() const;
+    bool getHasUnmodulatedTimings() const;
+
+    // Dimensions
+    void expandStepArrays (int stepsPerBar);
+    void setNumSteps (int stepsPerBar);
+    int getNumSteps() const;
+    void setNumBars (int bars);
+    int getNumBars() const;
+    int getTotalSteps() const;
+    void setTimingDivision (Pulsekin::TimingDivision division);
+    void setTimingDivision (int divisionId);
+    Pulsekin::TimingDivision getTimingDivision() const;
+    void setActiveStepCount (int count);
+    int getActiveStepCount() const;
+
+    // Feel settings (recorded only; applying them is the modulation below)
+    void setSwingAmount (float amount);
+    float getSwingAmount() const;
+    void setVelocityDepth (float depth);
+    float getVelocityDepth() const;
+    void setBeatMagnetism (float magnetism);
+    float getBeatMagnetism() const;
+
+    // Validity
+    bool isValid() const;
+    void invalidate();
+    void markValid();
+    bool isPatternValid() const;
+    bool hasVelocityPattern() const;
+    bool hasValidUnmodulatedVelocities() const;
+
+    // Grouped blocks
+    void addGroupedBlock (const GroupedBlock& block);
+    void updateGroupedBlock (int id, int subdivisions, float tension, float rotation);
+    void updateGroupedBlock (int id, int subdivisions, float tension, float rotation,
+                             float gate, float fade, int envelopeType);
+    void removeGroupedBlock (int id);
+    void clearGroupedBlocks();
+    std::vector<GroupedBlock> getGroupedBlocks() const; // a copy, safe to keep
+
+    // Raw events from MIDI extraction
+    void setHighResEvents (std::vector<HighResEvent> events, double sampleRate);
+    std::vector<HighResEvent> getHighResEvents() const;
+    double getExtractionSampleRate() const;
+
+    // Timing modulation and velocity depth, always recomputed from the stored baselines
+    void applyTimingModulation (float swing, float magnetism);
+    void applyTimingModulationFromUnmodulated (float swing, float magnetism);
+    void applyDepthScaling (float depth);
+    void saveUnmodulatedTimings();
+    void saveCurrentVelocitiesAsBaseline();
+    void setVelocityPatternID (const juce::String& id);
+    juce::String getVelocityPatternID() const;
+    void clearVelocityPattern();
+
+    // MIDI export on a 32767-PPQN grid
+    std::unique_ptr<juce::MidiMessageSequence> createMidiSequence (int bars, int stepsPerBar) const;
+
+    // Audio thread: writes one processing block's notes into the buffer, replacing its contents.
+    // Returns false, leaving the buffer untouched, when the groove's dimensions are unplayable.
+    // activeSteps <= 0 plays the groove's own active step count. Allocation-free while the
+    // scratch storage is prepared and the buffer has capacity.
+    bool generateBlockMidi (juce::MidiBuffer& midi,
+                            int numSamples,
+                            double tempo,
+                            double sampleRate,
+                            double positionSixteenths,
+                            int activeSteps,
+                            PlaybackScratch& scratch) const;
+
+    juce::CriticalSection& getLock() const noexcept { return lock; }
+
+private:
+    void applyTimingModulationLocked (float swing, float magnetism);
+    bool timingBaselineUsable() const;
+    bool velocityBaselineUsable() const;
+    int totalSteps() const noexcept { return numSteps * numBars; }
+
+    std::vector<float> stepVelocities;
+    std::vector<float> stepTimings;
+    mutable juce::CriticalSection lock;
+    juce::String name;
+    juce::String category { "Basic Patterns" };
+    juce::String description;
+    int numSteps = 16;
+    int numBars = 4;
+    int activeStepCount = 64;
+    std::vector<float> stepDurations;
+    std::vector<float> unmodulatedTimings;
+    std::vector<float> unmodulatedVelocities;
+    bool hasUnmodulatedTimings = false;
+    std::vector<HighResEvent> highResEvents;
+    double extractionSampleRate = 0.0;
+    float swingAmount = 0.0f;
+    float velocityDepth = 0.8f;
+    float beatMagnetism = 0.0f;
+    juce::String velocityPatternID;
+    std::vector<GroupedBlock> groupedBlocks;
+    bool patternValid = true;
+    Pulsekin::TimingDivision timingDivision = Pulsekin::TimingDivision::Sixteenths;
+};
+
+// Storage the audio thread renders with, sized once on the message thread so playback never allocates.
+struct PlaybackScratch
+{
+    std::vector<unsigned char> coveredSteps;
+    std::vector<BlockSubdivisionEvent> subdivisionEvents;
+    std::vector<double> sortedPositions;
+
+    void prepare()
+    {
+        coveredSteps.resize (GrooveTemplate::maxTotalSteps + 2);
+        subdivisionEvents.reserve (maxRealtimeSubdivisions);
+        sortedPositions.reserve (maxRealtimeSubdivisions);
+    }
+};

@@ -1,0 +1,7 @@
+#include "processor/TactwrightAudioProcessor.h"
+
+// The host's factory call.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TactwrightAudioProcessor();
+}

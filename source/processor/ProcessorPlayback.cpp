@@ -1,0 +1,68 @@
+// Audio thread. Reads the host position, then lets the live groove write this block's notes.
+// No allocation, no I/O, no waiting beyond the groove's own short lock.
+
+#include "processor/TactwrightAudioProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double defaultTempo = 120.0;
+
+// Hosts occasionally report a zero, negative or non-numeric tempo; the grid needs a real one.
+double usableTempo (double tempo) noexcept
+{
+    return std::isfinite (tempo) && tempo > 0.0 ? tempo : defaultTempo;
+}
+} // namespace
+
+double TactwrightAudioProcessor::fallbackSampleRateForAudioThread() const noexcept
+{
+    const double hostRate = getSampleRate();
+    if (std::isfinite (hostRate) && hostRate > 8000.0)
+        return hostRate;
+    if (std::isfinite (currentSampleRate) && currentSampleRate > 8000.0)
+        return currentSampleRate;
+    return 48000.0;
+}
+
+void TactwrightAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int inputChannels = getTotalNumInputChannels();
+    const int outputChannels = getTotalNumOutputChannels();
+    for (int channel = inputChannels; channel < outputChannels; ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+
+    double tempo = defaultTempo;
+    double positionSixteenths = 0.0;
+    bool playing = false;
+
+    if (auto* playHead = getPlayHead())
+    {
+        if (const auto position = playHead->getPosition())
+        {
+            if (const auto bpm = position->getBpm())
+                tempo = usableTempo (*bpm);
+            if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
+                positionSixteenths = *ppq * 4.0;
+            playing = position->getIsPlaying();
+            hostIsPlaying.store (playing);
+        }
+    }
+
+    currentBPM.store (tempo);
+    currentPositionSixteenths.store (positionSixteenths);
+    lastHostSampleRate.store (getSampleRate());
+
+    if (! playing)
+    {
+        midiMessages.clear();
+        return;
+    }
+
+    if (liveGrooveEditor != nullptr)
+        liveGrooveEditor->generateMidiGrooveFromProcessor (midiMessages, buffer.getNumSamples(), tempo,
+                                                           fallbackSampleRateForAudioThread(), positionSixteenths);
+}

@@ -1,0 +1,239 @@
+#include "processor/TactwrightAudioProcessor.h"
+
+#include "editor/TactwrightEditor.h"
+
+#include <cstdio>
+
+namespace
+{
+void say (const char* text)
+{
+    std::printf ("%s", text);
+    std::fflush (stdout);
+}
+} // namespace
+
+// Marks the processor ready to write host state a second after preparation, unless a host state
+// arrived first. A member timer (not a detached callback) so it can never outlive the processor.
+class TactwrightAudioProcessor::ReadyToSaveTimer : public juce::Timer
+{
+public:
+    explicit ReadyToSaveTimer (TactwrightAudioProcessor& p) : processor (p) {}
+
+    void timerCallback() override
+    {
+        stopTimer();
+        if (! processor.stateRestored)
+            processor.readyToSaveState = true;
+    }
+
+private:
+    TactwrightAudioProcessor& processor;
+};
+
+TactwrightAudioProcessor::TactwrightAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      velocityPatterns (std::make_unique<VelocityPatterns>()),
+      readyTimer (std::make_unique<ReadyToSaveTimer> (*this))
+{
+    templateLibrary.loadBuiltInTemplates();
+
+    say ("\n=== LOADING REFERENCE GROOVES ===\n");
+    try
+    {
+        templateLibrary.loadReferenceGroovesFromResources (getSampleRateWithFallback(), 120.0);
+        const auto names = templateLibrary.getTemplateNames();
+        std::printf ("Template library holds %d grooves\n", names.size());
+        for (const auto& category : templateLibrary.getCategories())
+            std::printf ("  %s: %d\n", category.toRawUTF8(), templateLibrary.getTemplateNamesInCategory (category).size());
+        std::fflush (stdout);
+    }
+    catch (const std::exception& e)
+    {
+        std::printf ("ERROR loading reference grooves: %s\n", e.what());
+        std::fflush (stdout);
+    }
+    catch (...)
+    {
+        say ("UNKNOWN ERROR loading reference grooves\n");
+    }
+
+    liveGrooveEditor = std::make_unique<LiveGrooveEditor>();
+    if (auto* groove = liveGrooveEditor->getCurrentGroove())
+    {
+        const int stepsPerBar = groove->getNumSteps();
+        if (stepsPerBar >= 1 && stepsPerBar <= 128)
+        {
+            const int total = stepsPerBar * groove->getNumBars();
+            std::printf ("LiveGrooveEditor groove: %d steps per bar x %d bars\n", stepsPerBar, groove->getNumBars());
+            if (total != 64)
+                std::printf ("WARNING: LiveGrooveEditor total steps is %d, expected 64!\n", total);
+            std::fflush (stdout);
+        }
+    }
+
+    setupSystemCallbacks();
+    initializeSystems();
+}
+
+TactwrightAudioProcessor::~TactwrightAudioProcessor()
+{
+    aliveFlag->store (false);
+    readyTimer.reset();
+    liveGrooveEditor.reset();
+    velocityPatterns.reset();
+    midiOutputDevice.reset();
+    midiOutputDeviceName.clear();
+}
+
+void TactwrightAudioProcessor::setupSystemCallbacks()
+{
+    if (liveGrooveEditor != nullptr)
+    {
+        liveGrooveEditor->templateProvider = [this] (const juce::String& name) -> std::unique_ptr<GrooveTemplate>
+        {
+            if (const auto* stored = templateLibrary.getTemplate (name))
+            {
+                auto copy = std::make_unique<GrooveTemplate>();
+                *copy = *stored;
+                copy->setTimingDivision (stored->getTimingDivision());
+                return copy;
+            }
+            return nullptr;
+        };
+        liveGrooveEditor->onStepChanged = [this] (int) { sendGrooveChangeMessage (GrooveModified); };
+        liveGrooveEditor->onGrooveModified = [this]
+        {
+            hasCustomGroove.exchange (true);
+            sendGrooveChangeMessage (GrooveModified);
+        };
+    }
+
+    templateLibrary.onTemplateLoaded = [this] (const juce::String&) { sendGrooveChangeMessage (TemplateChanged); };
+    templateLibrary.onTemplateImported = [this] (const juce::String&) { sendGrooveChangeMessage (TemplateLibraryChanged); };
+    templateLibrary.onLibraryChanged = [this] { sendGrooveChangeMessage (TemplateLibraryChanged); };
+}
+
+void TactwrightAudioProcessor::initializeSystems()
+{
+    if (liveGrooveEditor == nullptr)
+        liveGrooveEditor = std::make_unique<LiveGrooveEditor>();
+    if (velocityPatterns == nullptr)
+        velocityPatterns = std::make_unique<VelocityPatterns>();
+}
+
+//==============================================================================
+const juce::String TactwrightAudioProcessor::getName() const { return "Pulsekin"; }
+double TactwrightAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool TactwrightAudioProcessor::acceptsMidi() const { return true; }
+bool TactwrightAudioProcessor::producesMidi() const { return true; }
+bool TactwrightAudioProcessor::isMidiEffect() const { return true; }
+bool TactwrightAudioProcessor::hasEditor() const { return true; }
+int TactwrightAudioProcessor::getNumPrograms() { return 1; }
+int TactwrightAudioProcessor::getCurrentProgram() { return 0; }
+void TactwrightAudioProcessor::setCurrentProgram (int) {}
+void TactwrightAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+// VST3 hosts see the single program as a program list and reject an unnamed program.
+const juce::String TactwrightAudioProcessor::getProgramName (int) { return "Default"; }
+
+bool TactwrightAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    return layouts.getMainInputChannelSet() == layouts.getMainOutputChannelSet();
+}
+
+juce::AudioProcessorEditor* TactwrightAudioProcessor::createEditor()
+{
+    try
+    {
+        return new TactwrightEditor (*this);
+    }
+    catch (const std::exception& e)
+    {
+        std::printf ("EXCEPTION creating editor: %s\n", e.what());
+        std::fflush (stdout);
+    }
+    catch (...)
+    {
+        say ("UNKNOWN EXCEPTION creating editor\n");
+    }
+    return nullptr;
+}
+
+//==============================================================================
+double TactwrightAudioProcessor::getSampleRateWithFallback() const
+{
+    if (getSampleRate() > 8000.0)
+        return getSampleRate();
+    if (currentSampleRate > 8000.0)
+        return currentSampleRate;
+    if (lastHostSampleRate.load() > 8000.0)
+        return lastHostSampleRate.load();
+
+    say ("WARNING: No valid sample rate found, using fallback 48000 Hz\n");
+    return 48000.0;
+}
+
+void TactwrightAudioProcessor::setPluginScale (float scale)
+{
+    if (scale <= 0.625f)
+        pluginScale = 0.5f;
+    else if (scale <= 0.875f)
+        pluginScale = 0.75f;
+    else
+        pluginScale = 1.0f;
+    sendChangeMessage();
+}
+
+void TactwrightAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    currentSampleRate = sampleRate;
+    currentBlockSize = samplesPerBlock;
+    if (liveGrooveEditor != nullptr)
+        liveGrooveEditor->setSampleRateAndBlockSize (sampleRate, samplesPerBlock);
+
+    if (! stateRestored && currentTemplateName.isEmpty())
+    {
+        say ("prepareToPlay: No state restored and no template - loading default 'Straight'.\n");
+        loadTemplate ("Straight");
+    }
+    else
+    {
+        say ("prepareToPlay: State was restored or template exists, not loading default.\n");
+    }
+
+    if (! readyToSaveState && ! stateRestored)
+        readyTimer->startTimer (1000);
+}
+
+void TactwrightAudioProcessor::releaseResources()
+{
+    midiOutputDevice.reset();
+    midiOutputDeviceName.clear();
+    midiOutputEnabled = false;
+    say ("Audio processor resources released\n");
+}
+
+//==============================================================================
+void TactwrightAudioProcessor::getStateInformation (juce::MemoryBlock&)
+{
+    if (! readyToSaveState)
+    {
+        say ("SKIPPING STATE SAVE - plugin not yet ready to save state\n");
+        return;
+    }
+    // The groove and its settings are written by the host-state layer; until it exists the
+    // block stays empty, which every host accepts.
+}
+
+void TactwrightAudioProcessor::setStateInformation (const void*, int)
+{
+    stateRestored = true;
+}
+
+GrooveTemplate* TactwrightAudioProcessor::getCurrentGroove() const noexcept
+{
+    return liveGrooveEditor != nullptr ? liveGrooveEditor->getCurrentGroove() : nullptr;
+}

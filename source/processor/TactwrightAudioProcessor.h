@@ -1,0 +1,131 @@
+#pragma once
+
+#include "engine/LiveGrooveEditor.h"
+#include "library/TemplateLibrary.h"
+#include "library/VelocityPatterns.h"
+#include "processor/GrooveChangeMessage.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+// The object the host creates: identity, lifecycle, ownership of the groove engine and library,
+// host-synchronised playback, and the groove operations the editor calls.
+//
+// Threads: processBlock is the audio thread's only entry point and touches nothing but the live
+// groove's active buffer (lock-free pointer, the groove's own short lock) and plain counters.
+// Everything else runs on the message thread.
+class TactwrightAudioProcessor : public juce::AudioProcessor,
+                                 public juce::ChangeBroadcaster
+{
+public:
+    TactwrightAudioProcessor();
+    ~TactwrightAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    LiveGrooveEditor* getLiveGrooveEditor() const noexcept { return liveGrooveEditor.get(); }
+    TemplateLibrary& getTemplateLibrary() noexcept { return templateLibrary; }
+    VelocityPatterns* getVelocityPatterns() const noexcept { return velocityPatterns.get(); }
+    GrooveTemplate* getCurrentGroove() const noexcept;
+    juce::String getCurrentTemplateName() const { return currentTemplateName; }
+    juce::String getSelectedVelocityPattern() const { return selectedVelocityPattern; }
+    int getTimingParadigm() const noexcept { return timingParadigm; }
+    double getCurrentBPM() const noexcept { return currentBPM.load(); }
+    double getCurrentPositionSixteenths() const noexcept { return currentPositionSixteenths.load(); }
+    bool isHostPlaying() const noexcept { return hostIsPlaying.load(); }
+    double getSampleRateWithFallback() const;
+    float getPluginScale() const noexcept { return pluginScale; }
+    void setPluginScale (float scale);
+    bool getHasCustomGroove() const noexcept { return hasCustomGroove.load(); }
+    int getLastGrooveChangeType() const noexcept { return lastGrooveChangeType.load(); }
+    bool isReadyToSaveState() const noexcept { return readyToSaveState; }
+    bool isStateRestored() const noexcept { return stateRestored; }
+    int getActiveNumSteps() const noexcept { return activeNumSteps; }
+    bool isMidiOutputEnabled() const noexcept { return midiOutputEnabled; }
+
+    //==============================================================================
+    // Groove operations (message thread)
+    void sendGrooveChangeMessage (int type);
+    bool loadTemplate (const juce::String& name);
+    void editStep (int step, float velocity, float timing);
+    void setActiveSteps (int count);
+    void setSwing (float swing);
+    void setBeatMagnetism (float magnetism);
+    void setVelocityDepth (float depth);
+    void setTimingParadigm (int division);
+    juce::StringArray getAvailableTemplates() const { return templateLibrary.getTemplateNames(); }
+    bool undo();
+    bool redo();
+
+    // MIDI export
+    std::unique_ptr<juce::MidiFile> createMidiFile() const;
+    bool exportMidiToFile (const juce::File& file);
+    juce::String exportMidiToTempFile();
+
+    // For tests and tools that construct an instance without a host: the name the fresh instance
+    // reports before any template is loaded.
+    void setCurrentTemplateNameForTesting (const juce::String& name) { currentTemplateName = name; }
+
+private:
+    class ReadyToSaveTimer;
+
+    void setupSystemCallbacks();
+    void initializeSystems();
+    double fallbackSampleRateForAudioThread() const noexcept;
+
+    bool midiOutputEnabled = false;
+    int midiOutputChannel = 1;
+    int midiBaseNote = 36;
+    juce::String currentTemplateName { "Default" };
+    std::atomic<bool> hasCustomGroove { false };
+    juce::String selectedVelocityPattern;
+    bool stateRestored = false;
+    bool readyToSaveState = false;
+    juce::String selectedGroove2;
+    int selectedCombinationMethod = 0;
+    TemplateLibrary templateLibrary;
+    std::unique_ptr<LiveGrooveEditor> liveGrooveEditor;
+    std::unique_ptr<VelocityPatterns> velocityPatterns;
+    double currentSampleRate = 48000.0;
+    int currentBlockSize = 512;
+    std::atomic<double> currentBPM { 120.0 };
+    std::atomic<double> currentPositionSixteenths { 0.0 };
+    std::atomic<bool> hostIsPlaying { false };
+    std::atomic<double> lastHostSampleRate { 48000.0 };
+    int activeNumSteps = 64;
+    float pluginScale = 1.0f;
+    std::atomic<int> lastGrooveChangeType { GrooveModified };
+    int timingParadigm = 3;
+    std::unique_ptr<juce::MidiOutput> midiOutputDevice;
+    juce::String midiOutputDeviceName;
+
+    std::unique_ptr<ReadyToSaveTimer> readyTimer;
+
+    // Lets deferred message-thread calls notice that the processor has gone.
+    std::shared_ptr<std::atomic<bool>> aliveFlag = std::make_shared<std::atomic<bool>> (true);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TactwrightAudioProcessor)
+};

@@ -1,0 +1,170 @@
+#include "groove/GrooveTemplate.h"
+#include "support/MidiCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+struct Render
+{
+    std::vector<CapturedEvent> events;
+    bool played = false;
+};
+
+Render render (const GrooveTemplate& groove, double positionSixteenths, int numSamples = 512,
+               double tempo = 120.0, double sampleRate = 48000.0, int activeSteps = 0)
+{
+    PlaybackScratch scratch;
+    scratch.prepare();
+    juce::MidiBuffer midi;
+    Render result;
+    result.played = groove.generateBlockMidi (midi, numSamples, tempo, sampleRate, positionSixteenths, activeSteps, scratch);
+    result.events = captureEvents (midi);
+    expectWellFormedNotes (result.events, std::max (1, numSamples));
+    return result;
+}
+} // namespace
+
+TEST (GroovePlayback, DefaultGrooveAtTheLoopStart)
+{
+    GrooveTemplate groove;
+    const auto result = render (groove, 0.0);
+    ASSERT_EQ (result.events.size(), 2u);
+    EXPECT_EQ (result.events[0].sample, 0);
+    EXPECT_EQ (result.events[0].velocity, 101);
+    EXPECT_EQ (result.events[1].sample, 511); // 90 % of a 6000-sample step, cut at the block end
+}
+
+TEST (GroovePlayback, NotesLandOnTheirSampleInsideLongerBlocks)
+{
+    GrooveTemplate groove;
+    // 2.5 sixteenths in: steps 3 and 4 fall at 3000 and 9000 samples into a 12000-sample block.
+    const auto result = render (groove, 2.5, 12000);
+    const auto ons = noteOns (result.events);
+    ASSERT_EQ (ons.size(), 2u);
+    EXPECT_EQ (ons[0].sample, 3000);
+    EXPECT_EQ (ons[1].sample, 9000);
+    EXPECT_EQ (result.events[1].sample, 3000 + 5399);
+}
+
+TEST (GroovePlayback, EarlyFirstStepSoundsAtTheEndOfThePreviousRepetition)
+{
+    GrooveTemplate groove;
+    for (int step = 1; step < 64; ++step)
+        groove.setStepVelocity (step, 0.0f);
+    groove.setStepTiming (0, -0.25f);
+
+    EXPECT_TRUE (noteOns (render (groove, 0.0).events).empty());
+    // The loop is 64 sixteenths; the note sits at 63.75, i.e. 4500 samples after 63.0.
+    const auto ons = noteOns (render (groove, 63.0, 6000).events);
+    ASSERT_EQ (ons.size(), 1u);
+    EXPECT_EQ (ons[0].sample, 4500);
+}
+
+TEST (GroovePlayback, VelocityThresholdAndBytes)
+{
+    struct Case { float velocity; int expectedByte; };
+    const Case cases[] = { { 0.005f, 0 }, { 0.01f, 1 }, { 0.5f, 63 }, { 1.0f, 127 } };
+    for (const auto& c : cases)
+    {
+        GrooveTemplate groove;
+        groove.setStepVelocity (0, c.velocity);
+        const auto ons = noteOns (render (groove, 0.0).events);
+        if (c.expectedByte == 0)
+            EXPECT_TRUE (ons.empty()) << c.velocity;
+        else
+        {
+            ASSERT_EQ (ons.size(), 1u) << c.velocity;
+            EXPECT_EQ (ons[0].velocity, c.expectedByte) << c.velocity;
+        }
+    }
+}
+
+TEST (GroovePlayback, ActiveStepCountSetsTheLoopLength)
+{
+    GrooveTemplate groove;
+    groove.setActiveStepCount (12);
+    for (int step = 0; step < 64; ++step)
+        groove.setStepVelocity (step, step == 0 ? 1.0f : 0.0f);
+
+    // Half a bar per block: step 0 sounds at 0 and again 12 sixteenths later, 4 into the second block.
+    auto ons = noteOns (render (groove, 0.0, 48000).events);
+    ASSERT_EQ (ons.size(), 1u);
+    EXPECT_EQ (ons[0].sample, 0);
+    ons = noteOns (render (groove, 8.0, 48000).events);
+    ASSERT_EQ (ons.size(), 1u);
+    EXPECT_EQ (ons[0].sample, 24000);
+
+    // An explicit count overrides the stored one.
+    EXPECT_TRUE (noteOns (render (groove, 8.0, 48000, 120.0, 48000.0, 16).events).empty());
+}
+
+TEST (GroovePlayback, AShortLoopPlaysEachStepOnceAtItsEarliestRepetition)
+{
+    GrooveTemplate groove;
+    groove.setActiveStepCount (2);
+    // Two steps loop every 2 sixteenths; a 4-sixteenth block would fit four notes, but each step sounds once.
+    const auto ons = noteOns (render (groove, 0.0, 24000).events);
+    ASSERT_EQ (ons.size(), 2u);
+    EXPECT_EQ (ons[0].sample, 0);
+    EXPECT_EQ (ons[1].sample, 6000);
+}
+
+TEST (GroovePlayback, GroupedBlockReplacesItsStepsWithSubdivisions)
+{
+    GrooveTemplate groove;
+    GroupedBlock block;
+    block.startStep = 4;
+    block.endStep = 7;
+    block.subdivisions = 8;
+    block.velocity = 0.7f;
+    block.id = 1000;
+    groove.addGroupedBlock (block);
+
+    // Steps 4..7 span sixteenths 4..8 (samples 24000..48000): eight notes 3000 samples apart.
+    const auto ons = noteOns (render (groove, 4.0, 24000).events);
+    ASSERT_EQ (ons.size(), 8u);
+    for (size_t k = 0; k < ons.size(); ++k)
+    {
+        EXPECT_EQ (ons[k].sample, static_cast<int> (k) * 3000);
+        EXPECT_EQ (ons[k].velocity, 88);
+    }
+}
+
+TEST (GroovePlayback, UnplayableOrAbsurdInputNeverProducesBadEvents)
+{
+    GrooveTemplate groove;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+
+    struct Case { double position; int samples; double tempo; double rate; };
+    const Case cases[] = { { 0.0, 512, 0.0, 48000.0 }, { 0.0, 512, -60.0, 48000.0 }, { 0.0, 512, nan, 48000.0 },
+                           { 0.0, 512, 120.0, 0.0 }, { 0.0, 512, 120.0, -1.0 }, { 0.0, 512, 120.0, inf },
+                           { nan, 512, 120.0, 48000.0 }, { 0.0, 0, 120.0, 48000.0 }, { 0.0, -5, 120.0, 48000.0 },
+                           { 1.0e12, 512, 120.0, 48000.0 }, { -1.0e6, 512, 120.0, 48000.0 },
+                           { 0.0, 512, 1.0e-9, 48000.0 }, { 0.0, 512, 1.0e9, 48000.0 }, { 0.0, 4096, 120.0, 1.0e12 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.position) + " " + juce::String (c.samples) + " " + juce::String (c.tempo) + " "
+                      + juce::String (c.rate));
+        render (groove, c.position, c.samples, c.tempo, c.rate);
+    }
+
+    // A very fast tempo squeezes many steps into one block, each exactly once.
+    const auto fast = render (groove, 0.0, 512, 1.0e6, 48000.0);
+    EXPECT_EQ (noteOns (fast.events).size(), 64u);
+}
+
+TEST (GroovePlayback, PlayingReplacesIncomingEvents)
+{
+    GrooveTemplate groove;
+    juce::MidiBuffer midi;
+    const juce::uint8 incoming[] = { 0x90, 60, 100 };
+    midi.addEvent (incoming, 3, 10);
+    PlaybackScratch scratch;
+    scratch.prepare();
+    ASSERT_TRUE (groove.generateBlockMidi (midi, 512, 120.0, 48000.0, 0.5, 0, scratch));
+    EXPECT_TRUE (midi.isEmpty()); // no step starts in this block, and the incoming note is gone
+}

@@ -1,0 +1,70 @@
+// processBlock must not touch the heap once prepared: counted by replacing the global allocator.
+
+#include "processor/TactwrightAudioProcessor.h"
+#include "support/MidiCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+std::atomic<bool> counting { false };
+std::atomic<long> allocations { 0 };
+} // namespace
+
+void* operator new (std::size_t size)
+{
+    if (counting.load (std::memory_order_relaxed))
+        allocations.fetch_add (1, std::memory_order_relaxed);
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void* operator new[] (std::size_t size) { return operator new (size); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+
+TEST (AudioThread, ProcessBlockAllocatesNothingInSteadyState)
+{
+    TactwrightAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, 64);
+    processor.prepareToPlay (48000.0, 64);
+
+    // A grouped block exercises the subdivision path as well.
+    auto* engine = processor.getLiveGrooveEditor();
+    GroupedBlock block;
+    block.startStep = 8;
+    block.endStep = 11;
+    block.subdivisions = 12;
+    block.id = 1000;
+    engine->getStagingGroove()->addGroupedBlock (block);
+    engine->commitEdit();
+
+    ScriptedPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    juce::AudioBuffer<float> audio (2, 64);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+
+    int notes = 0;
+    allocations = 0;
+    counting = true;
+    for (int b = 0; b < 3000; ++b)
+    {
+        playHead.ppq = b * 64.0 / 24000.0;
+        midi.clear();
+        processor.processBlock (audio, midi);
+        notes += midi.getNumEvents();
+    }
+    counting = false;
+    processor.setPlayHead (nullptr);
+
+    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_GT (notes, 0);
+}
