@@ -80,9 +80,11 @@ bool GrooveTemplate::generateBlockMidi (juce::MidiBuffer& midi,
         return false;
     };
 
+    // The tiny bias keeps a note that lies exactly on a sample from truncating to the one before
+    // when the host position carries rounding error (367.9999999 must be sample 368).
     const auto sampleOffsetOf = [&] (double time)
     {
-        return std::clamp (std::trunc ((time - position) * 0.25 * samplesPerQuarter), 0.0, lastSample);
+        return std::clamp (std::trunc ((time - position) * 0.25 * samplesPerQuarter + 1.0e-6), 0.0, lastSample);
     };
 
     if (scratch.coveredSteps.size() < static_cast<size_t> (stepsPlayed))

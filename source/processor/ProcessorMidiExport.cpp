@@ -41,6 +41,9 @@ juce::MidiMessageSequence onWholeTicksWithNoteOffsFirst (const juce::MidiMessage
 
 bool writeMidiFileAtomically (const juce::MidiFile& midi, const juce::File& target)
 {
+    if (target.isDirectory()) // never replace a folder, even an empty one, with an export
+        return false;
+
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
     {
         juce::FileOutputStream stream (temporary.getFile(), 16384);
