@@ -1,5 +1,12 @@
 # The product's own code (model, engine, library, processor, editor, components), compiled once.
 
+# The factory grooves travel inside the plug-in as named resources ("_12BitClassic51_mid", ...).
+file(GLOB PULSEKIN_FACTORY_GROOVES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/factory_grooves/*.mid")
+juce_add_binary_data(pulsekin_factory_grooves
+    NAMESPACE FactoryGrooveData
+    HEADER_NAME FactoryGrooveData.h
+    SOURCES ${PULSEKIN_FACTORY_GROOVES})
+
 file(GLOB_RECURSE PULSEKIN_CORE_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/source/*.cpp"
     "${CMAKE_SOURCE_DIR}/source/*.h")
@@ -9,7 +16,7 @@ add_library(pulsekin_core STATIC ${PULSEKIN_CORE_SOURCES})
 target_include_directories(pulsekin_core PUBLIC "${CMAKE_SOURCE_DIR}/source")
 target_link_libraries(pulsekin_core
     PUBLIC pulsekin_juce
-    PRIVATE juce::juce_recommended_warning_flags)
+    PRIVATE pulsekin_factory_grooves juce::juce_recommended_warning_flags)
 
 set_target_properties(pulsekin_core PROPERTIES
     CXX_VISIBILITY_PRESET hidden

@@ -70,6 +70,18 @@ GrooveTemplate& GrooveTemplate::operator= (const GrooveTemplate& other)
     return *this;
 }
 
+void GrooveTemplate::assignWhole (const GrooveTemplate& other)
+{
+    if (this == &other)
+        return;
+
+    const Lock sourceLock (other.lock);
+    const Lock destinationLock (lock);
+    *this = other;
+    timingDivision = other.timingDivision;
+    extractionSampleRate = other.extractionSampleRate;
+}
+
 std::unique_ptr<GrooveTemplate> GrooveTemplate::clone() const
 {
     auto copy = std::make_unique<GrooveTemplate>();

@@ -25,6 +25,9 @@ public:
     GrooveTemplate();
     GrooveTemplate (const GrooveTemplate&) = delete;
     GrooveTemplate& operator= (const GrooveTemplate& other);
+    // Assignment that also takes the timing division and extraction sample rate, for a stored copy
+    // that must stand for the whole groove (assignment keeps the destination's own).
+    void assignWhole (const GrooveTemplate& other);
 
     std::unique_ptr<GrooveTemplate> clone() const;
 
@@ -100,6 +103,9 @@ public:
     std::vector<GroupedBlock> getGroupedBlocks() const; // a copy, safe to keep
 
     // Raw events from MIDI extraction
+    // Fills the groove from the busiest track of a MIDI file measured in samples, keeping every note
+    // of the first four bars as a high-resolution event. False, with one diagnostic line, on failure.
+    bool loadFromMidiFile (const juce::String& path, double sampleRate, double bpm);
     void setHighResEvents (std::vector<HighResEvent> events, double sampleRate);
     std::vector<HighResEvent> getHighResEvents() const;
     double getExtractionSampleRate() const;

@@ -1,20 +1,23 @@
 #include "library/TemplateLibrary.h"
 
+#include "diagnostics/DiagnosticLog.h"
+#include "groove/MidiFileReading.h"
+#include "library/MidiGrooveExtraction.h"
+
+#include <cmath>
 #include <cstdio>
 
 namespace
 {
 using Lock = juce::ScopedLock;
 
-juce::String effectiveCategory (const GrooveTemplate& groove)
-{
-    // getCategory already maps an empty category to "User Creations".
-    return groove.getCategory();
-}
 
-void addSorted (juce::StringArray& list, const juce::String& value)
+bool looksLikeDefaultPattern (const GrooveTemplate& groove)
 {
-    list.addIfNotAlreadyThere (value);
+    for (int step = 0; step < 8; ++step)
+        if (std::abs (groove.getStepVelocity (step) - 0.8f) > 1.0e-4f || std::abs (groove.getStepTiming (step)) > 1.0e-4f)
+            return false;
+    return true;
 }
 } // namespace
 
@@ -22,24 +25,33 @@ TemplateLibrary::TemplateLibrary()
 {
     groupNames.addArray ({ "12BitClassic", "90sSampler", "AnalogDrumBox", "ClassicSeq", "ModernSeq",
                            "NuclearDrumMachine", "VintageSampler", "Hybrid", "Imported", "User" });
-    std::printf ("TemplateLibrary: initialised with %d groups\n", groupNames.size());
-    std::fflush (stdout);
+    Pulsekin::logLine (juce::String::formatted ("TemplateLibrary: initialised with %d groups", groupNames.size()));
 }
 
-const GrooveTemplate* TemplateLibrary::getTemplate (const juce::String& name) const
+std::shared_ptr<const GrooveTemplate> TemplateLibrary::getTemplate (const juce::String& name) const
 {
     const Lock l (lock);
     const auto found = templates.find (name);
-    return found != templates.end() ? found->second.get() : nullptr;
+    if (found == templates.end())
+        return nullptr;
+
+    if (looksLikeDefaultPattern (*found->second))
+        Pulsekin::logLine ("TemplateLibrary: WARNING - template '" + name + "' starts like the plain default pattern");
+    return found->second;
 }
 
-bool TemplateLibrary::hasTemplate (const juce::String& name) const { return getTemplate (name) != nullptr; }
+bool TemplateLibrary::hasTemplate (const juce::String& name) const
+{
+    const Lock l (lock);
+    return templates.count (name) != 0;
+}
 
 juce::String TemplateLibrary::getTemplateCategory (const juce::String& name) const
 {
     const Lock l (lock);
-    const auto* groove = getTemplate (name);
-    return groove != nullptr ? effectiveCategory (*groove) : juce::String ("User Creations");
+    const auto found = templates.find (name);
+    // GrooveTemplate::getCategory already answers "User Creations" for an empty category.
+    return found != templates.end() ? found->second->getCategory() : juce::String ("User Creations");
 }
 
 juce::StringArray TemplateLibrary::getTemplateNames() const
@@ -56,7 +68,7 @@ juce::StringArray TemplateLibrary::getCategories() const
     const Lock l (lock);
     juce::StringArray categories;
     for (const auto& entry : templates)
-        addSorted (categories, effectiveCategory (*entry.second));
+        categories.addIfNotAlreadyThere (entry.second->getCategory());
     categories.sort (false);
     return categories;
 }
@@ -66,7 +78,7 @@ juce::StringArray TemplateLibrary::getTemplateNamesInCategory (const juce::Strin
     const Lock l (lock);
     juce::StringArray names;
     for (const auto& entry : templates)
-        if (effectiveCategory (*entry.second) == category)
+        if (entry.second->getCategory() == category)
             names.add (entry.first);
     return names;
 }
@@ -74,13 +86,13 @@ juce::StringArray TemplateLibrary::getTemplateNamesInCategory (const juce::Strin
 juce::StringArray TemplateLibrary::getCategoriesForSaving() const
 {
     auto categories = getCategories();
-    addSorted (categories, "User Creations");
-    addSorted (categories, "Imported");
+    categories.addIfNotAlreadyThere ("User Creations");
+    categories.addIfNotAlreadyThere ("Imported");
     categories.sort (false);
     return categories;
 }
 
-void TemplateLibrary::store (const juce::String& name, std::unique_ptr<GrooveTemplate> groove)
+void TemplateLibrary::store (const juce::String& name, std::shared_ptr<GrooveTemplate> groove)
 {
     const Lock l (lock);
     templates[name] = std::move (groove);
@@ -90,18 +102,115 @@ void TemplateLibrary::saveTemplate (const juce::String& name, const GrooveTempla
 {
     if (name.isEmpty())
     {
-        std::printf ("TemplateLibrary::saveTemplate: Empty template name provided\n");
-        std::fflush (stdout);
+        Pulsekin::logLine ("TemplateLibrary::saveTemplate: Empty template name provided");
         return;
     }
 
-    auto copy = std::make_unique<GrooveTemplate>();
-    *copy = source;
-    copy->setName (name);
-    store (name, std::move (copy));
+    try
+    {
+        auto copy = std::make_shared<GrooveTemplate>();
+        copy->assignWhole (source);
+        copy->setName (name);
+        store (name, std::move (copy));
+    }
+    catch (const std::exception& e)
+    {
+        Pulsekin::logLine ("TemplateLibrary: Exception saving template '" + name + "': " + e.what());
+        return;
+    }
 
     if (onLibraryChanged)
         onLibraryChanged();
+}
+
+bool TemplateLibrary::loadTemplate (const juce::String& name, GrooveTemplate& destination, double sampleRate)
+{
+    {
+        const Lock l (lock);
+        const auto found = templates.find (name);
+        if (found == templates.end())
+        {
+            Pulsekin::logLine ("TemplateLibrary: Template '" + name + "' not found");
+            return false;
+        }
+
+        const auto& stored = *found->second;
+        destination = stored;
+
+        bool carriesTimings = false;
+        for (int step = 0; step < 64 && ! carriesTimings; ++step)
+            carriesTimings = std::abs (destination.getStepTiming (step)) > 1.0e-4f;
+
+        const auto events = stored.getHighResEvents();
+        if (! carriesTimings && ! events.empty())
+        {
+            if (! (sampleRate >= 8000.0))
+            {
+                Pulsekin::logLine (juce::String::formatted ("ERROR: Invalid sample rate %.1f Hz in loadTemplate - cannot convert timing!", sampleRate));
+                return false;
+            }
+
+            const double recordedRate = stored.getExtractionSampleRate();
+            const double factor = (recordedRate > 8000.0 && std::abs (recordedRate - sampleRate) > 1.0) ? sampleRate / recordedRate : 1.0;
+            const double samplesPer16th = sampleRate * 60.0 / 120.0 * 0.25;
+
+            for (const auto& event : events)
+            {
+                const double step = std::round (event.samplePosition * factor / samplesPer16th);
+                if (step < 0.0 || step > 63.0)
+                    continue;
+                destination.setStepTiming (static_cast<int> (step), static_cast<float> (event.gridOffsetSamples * factor / samplesPer16th));
+                destination.setStepVelocity (static_cast<int> (step), event.velocity);
+            }
+        }
+    }
+
+    if (onTemplateLoaded)
+        onTemplateLoaded (name);
+    return true;
+}
+
+bool TemplateLibrary::importMidiFile (const juce::String& path, double sampleRate, double bpm)
+{
+    juce::String name;
+    {
+        const Lock l (lock);
+        const auto file = Pulsekin::fileFromUserPath (path);
+        if (! file.existsAsFile())
+        {
+            Pulsekin::logLine ("ERROR: MIDI file does not exist");
+            return false;
+        }
+
+        juce::MidiFile midiFile;
+        if (const auto problem = Pulsekin::readGrooveMidiFile (file, midiFile); problem.isNotEmpty())
+        {
+            Pulsekin::logLine ("ERROR: Failed to read MIDI file: " + problem);
+            return false;
+        }
+
+        // The platform's own path rules name the groove (my.groove.mid gives "my.groove").
+        name = file.getFileNameWithoutExtension();
+        if (name.isEmpty())
+            name = "Imported Groove";
+
+        auto groove = std::make_shared<GrooveTemplate>();
+        groove->setName (name);
+        groove->setCategory ("Imported");
+        if (! extractTimingFromMidi (midiFile, *groove, sampleRate, bpm))
+        {
+            Pulsekin::logLine ("ERROR: Failed to extract timing from MIDI");
+            return false;
+        }
+        store (name, std::move (groove));
+    }
+
+    if (onTemplateImported)
+        onTemplateImported (name);
+    if (onLibraryChanged)
+        onLibraryChanged();
+    Pulsekin::logLine ("SUCCESS: Template '" + name + "' imported");
+    return true;
 }
 
 void TemplateLibrary::loadBuiltInTemplates()
@@ -112,7 +221,7 @@ void TemplateLibrary::loadBuiltInTemplates()
 
     for (const auto& [name, oddDelaySamples] : swings)
     {
-        auto groove = std::make_unique<GrooveTemplate>();
+        auto groove = std::make_shared<GrooveTemplate>();
         groove->setNumSteps (16);
         groove->setNumBars (4);
         groove->setActiveStepCount (64);
@@ -126,16 +235,4 @@ void TemplateLibrary::loadBuiltInTemplates()
         groove->setCategory ("Basic Patterns");
         store (name, std::move (groove));
     }
-}
-
-void TemplateLibrary::loadReferenceGroovesFromResources (double sampleRate, double)
-{
-    if (sampleRate < 8000.0)
-    {
-        std::printf ("ERROR: Invalid sample rate %.1f Hz in loadReferenceGroovesFromResources!\n", sampleRate);
-        std::fflush (stdout);
-        return;
-    }
-    // The factory grooves arrive with MIDI groove extraction; until then the library holds the
-    // built-in templates only.
 }

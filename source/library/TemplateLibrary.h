@@ -6,7 +6,9 @@
 #include <map>
 #include <memory>
 
-// Every named groove the plug-in offers, by name and category. Message thread only.
+// Every named groove the plug-in offers, by name and category: built-in swing templates, the
+// factory grooves embedded in the plug-in, and grooves imported or saved while it runs.
+// Message thread only; one recursive lock guards the map.
 class TemplateLibrary
 {
 public:
@@ -16,8 +18,8 @@ public:
     std::function<void (const juce::String&)> onTemplateImported;
     std::function<void()> onLibraryChanged;
 
-    // Read access without a copy; invalid once the name is replaced.
-    const GrooveTemplate* getTemplate (const juce::String& name) const;
+    // A shared handle: replacing the entry later never leaves the holder with a dangling groove.
+    std::shared_ptr<const GrooveTemplate> getTemplate (const juce::String& name) const;
     bool hasTemplate (const juce::String& name) const;
     juce::String getTemplateCategory (const juce::String& name) const;
     juce::StringArray getTemplateNames() const;
@@ -28,13 +30,20 @@ public:
 
     void saveTemplate (const juce::String& name, const GrooveTemplate& source);
 
+    // Copies a stored groove into the destination, turning recorded high-resolution note events
+    // into step timings at the given sample rate when the groove carries no timings of its own.
+    bool loadTemplate (const juce::String& name, GrooveTemplate& destination, double sampleRate);
+
+    // Adds the groove of a MIDI file, named after the file, in category "Imported".
+    bool importMidiFile (const juce::String& path, double sampleRate, double bpm);
+
     void loadBuiltInTemplates();
     void loadReferenceGroovesFromResources (double sampleRate, double bpm);
 
 private:
-    void store (const juce::String& name, std::unique_ptr<GrooveTemplate> groove);
+    void store (const juce::String& name, std::shared_ptr<GrooveTemplate> groove);
 
-    std::map<juce::String, std::unique_ptr<GrooveTemplate>> templates;
+    std::map<juce::String, std::shared_ptr<const GrooveTemplate>> templates;
     mutable juce::CriticalSection lock;
     juce::StringArray groupNames;
 };

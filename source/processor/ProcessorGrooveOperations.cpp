@@ -22,7 +22,7 @@ void TactwrightAudioProcessor::sendGrooveChangeMessage (int type)
 
 bool TactwrightAudioProcessor::loadTemplate (const juce::String& name)
 {
-    const auto* stored = templateLibrary.getTemplate (name);
+    const auto stored = templateLibrary.getTemplate (name);
     if (stored == nullptr)
     {
         std::printf ("ERROR: Template '%s' not found in library!\n", name.toRawUTF8());

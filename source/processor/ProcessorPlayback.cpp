@@ -39,9 +39,9 @@ void TactwrightAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     double positionSixteenths = 0.0;
     bool playing = false;
 
-    if (auto* playHead = getPlayHead())
+    if (auto* hostPlayHead = getPlayHead())
     {
-        if (const auto position = playHead->getPosition())
+        if (const auto position = hostPlayHead->getPosition())
         {
             if (const auto bpm = position->getBpm())
                 tempo = usableTempo (*bpm);

@@ -94,11 +94,10 @@ void TactwrightAudioProcessor::setupSystemCallbacks()
     {
         liveGrooveEditor->templateProvider = [this] (const juce::String& name) -> std::unique_ptr<GrooveTemplate>
         {
-            if (const auto* stored = templateLibrary.getTemplate (name))
+            if (const auto stored = templateLibrary.getTemplate (name))
             {
                 auto copy = std::make_unique<GrooveTemplate>();
-                *copy = *stored;
-                copy->setTimingDivision (stored->getTimingDivision());
+                copy->assignWhole (*stored);
                 return copy;
             }
             return nullptr;
