@@ -265,3 +265,37 @@ TEST (TemplateLibrary, ImportRefusesBadFilesAndLeavesTheLibraryUnchanged)
     EXPECT_EQ (library.getTemplateNames(), before);
     EXPECT_TRUE (log.calls.isEmpty());
 }
+
+TEST (TemplateLibrary, ImportSurvivesDamagedFiles)
+{
+    // Deterministic damage to a valid file: every outcome must be a clean refusal or a usable groove.
+    const auto folder = makeTestFolder ("library-import-damaged");
+    const auto good = makeMidiFileBytes (96, { sixteenthNotes (96), sixteenthNotes (96, 50) });
+    juce::Random random (20261213);
+
+    for (int attempt = 0; attempt < 300; ++attempt)
+    {
+        juce::MemoryBlock damaged (good);
+        auto* bytes = static_cast<juce::uint8*> (damaged.getData());
+        for (int hits = 1 + random.nextInt (4); hits > 0; --hits)
+            bytes[random.nextInt (static_cast<int> (damaged.getSize()))] = static_cast<juce::uint8> (random.nextInt (256));
+        const auto file = writeBytes (folder.getChildFile ("damaged.mid"), damaged.getData(), damaged.getSize());
+
+        TemplateLibrary library;
+        if (library.importMidiFile (file.getFullPathName(), 48000.0, 120.0))
+        {
+            const auto groove = library.getTemplate ("damaged");
+            ASSERT_NE (groove, nullptr);
+            ASSERT_EQ (groove->getTotalSteps(), 64);
+            for (int step = 0; step < 64; ++step)
+            {
+                ASSERT_TRUE (groove->getStepVelocity (step) >= 0.0f && groove->getStepVelocity (step) <= 1.0f);
+                ASSERT_TRUE (std::abs (groove->getStepTiming (step)) <= 0.45f);
+            }
+        }
+        else
+        {
+            ASSERT_TRUE (library.getTemplateNames().isEmpty());
+        }
+    }
+}
