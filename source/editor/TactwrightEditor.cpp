@@ -1,11 +1,32 @@
 #include "editor/TactwrightEditor.h"
 
+#include "processor/GrooveChangeMessage.h"
 #include "processor/TactwrightAudioProcessor.h"
 
 TactwrightEditor::TactwrightEditor (TactwrightAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)
 {
     setSize (nativeWidth, nativeHeight);
+    processor.addChangeListener (this);
+}
+
+TactwrightEditor::~TactwrightEditor()
+{
+    processor.removeChangeListener (this);
+}
+
+void TactwrightEditor::handleMessage (const juce::Message& message)
+{
+    if (dynamic_cast<const GrooveChangeMessage*> (&message) != nullptr)
+    {
+        ++templateChangeMessages;
+        repaint();
+    }
+}
+
+void TactwrightEditor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    repaint();
 }
 
 void TactwrightEditor::paint (juce::Graphics& g)

@@ -1,5 +1,7 @@
 #include "engine/LiveGrooveEditor.h"
 
+#include "groove/AudioThreadLock.h"
+
 #include "engine/StepChangeCommand.h"
 
 #include <algorithm>
@@ -68,12 +70,24 @@ LiveGrooveEditor::~LiveGrooveEditor()
 void LiveGrooveEditor::generateMidiGrooveFromProcessor (juce::MidiBuffer& midi, int numSamples, double hostTempo,
                                                         double hostSampleRate, double positionSixteenths)
 {
-    auto* groove = manager->getActiveForReading();
-    if (groove == nullptr)
-        return;
-
     sampleRate.store (hostSampleRate, std::memory_order_relaxed);
-    groove->generateBlockMidi (midi, numSamples, hostTempo, hostSampleRate, positionSixteenths, 0, playbackScratch);
+
+    // A publish can land between fetching the pointer and taking the groove's lock; the buffer
+    // fetched is then the staging buffer, which edits may be half-way through rewriting. Holding
+    // the lock of a buffer that is still the active one guarantees a whole groove for the block.
+    for (int attempt = 0; attempt < 4; ++attempt)
+    {
+        auto* groove = manager->getActiveForReading();
+        if (groove == nullptr)
+            return;
+
+        const AudioThreadScopedLock heldWhileRendering (groove->getLock());
+        if (manager->getActiveForReading() != groove)
+            continue;
+
+        groove->generateBlockMidi (midi, numSamples, hostTempo, hostSampleRate, positionSixteenths, 0, playbackScratch);
+        return;
+    }
 }
 
 //==============================================================================
@@ -233,6 +247,21 @@ void LiveGrooveEditor::commitEdit()
     }
     say ("Committing manual edits WITHOUT reapplying live parameters\n");
     publishAndNotify();
+}
+
+void LiveGrooveEditor::applyVelocityPattern (const std::vector<float>& velocities, const juce::String& patternId)
+{
+    const Lock l (editorLock);
+    auto* groove = getStagingGroove();
+    if (groove == nullptr)
+        return;
+
+    const int total = std::min (groove->getTotalSteps(), static_cast<int> (velocities.size()));
+    for (int step = 0; step < total; ++step)
+        groove->setStepVelocity (step, velocities[static_cast<size_t> (step)]);
+    groove->setVelocityPatternID (patternId);
+    groove->saveCurrentVelocitiesAsBaseline(); // declined while a pattern owns the velocities
+    commitTemplateChange();
 }
 
 void LiveGrooveEditor::commitTemplateChange()

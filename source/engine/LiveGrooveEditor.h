@@ -72,6 +72,9 @@ public:
     bool canRedo() const;
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
 
+    // Lays a velocity pattern's values over the groove's steps and publishes it.
+    void applyVelocityPattern (const std::vector<float>& velocities, const juce::String& patternId);
+
     void setTimingParadigm (int division);
     void resampleToDivision (int division);
     void applySelectiveTimingParadigm (int division, const std::vector<int>& steps);

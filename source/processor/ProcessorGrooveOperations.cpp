@@ -3,6 +3,8 @@
 
 #include "processor/TactwrightAudioProcessor.h"
 
+#include "editor/TactwrightEditor.h"
+
 #include <cstdio>
 
 namespace
@@ -17,6 +19,7 @@ void say (const char* text)
 void TactwrightAudioProcessor::sendGrooveChangeMessage (int type)
 {
     lastGrooveChangeType.exchange (type);
+    grooveChangedSinceRestore.store (true);
     sendChangeMessage();
 }
 
@@ -55,16 +58,21 @@ bool TactwrightAudioProcessor::loadTemplate (const juce::String& name)
     currentTemplateName = name;
     hasCustomGroove.exchange (false);
     sendGrooveChangeMessage (TemplateChanged);
-
-    // The editor window reselects the template and refreshes at once.
-    if (auto* listener = dynamic_cast<juce::MessageListener*> (getActiveEditor()))
-    {
-        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
-            listener->handleMessage (GrooveChangeMessage (TemplateChanged));
-        else
-            listener->postMessage (new GrooveChangeMessage (TemplateChanged));
-    }
+    sendCriticalTemplateChange();
     return true;
+}
+
+void TactwrightAudioProcessor::sendCriticalTemplateChange()
+{
+    auto* listener = dynamic_cast<juce::MessageListener*> (getActiveEditor());
+    if (listener == nullptr)
+        return;
+
+    // The editor window reselects the template and refreshes at once when we are on its thread.
+    if (const auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
+        listener->handleMessage (GrooveChangeMessage (TemplateChanged));
+    else
+        listener->postMessage (new GrooveChangeMessage (TemplateChanged));
 }
 
 void TactwrightAudioProcessor::editStep (int step, float velocity, float timing)
@@ -79,8 +87,16 @@ void TactwrightAudioProcessor::editStep (int step, float velocity, float timing)
     liveGrooveEditor->commitEdit();
     hasCustomGroove.exchange (true);
 
-    if (getActiveEditor() != nullptr)
-        sendGrooveChangeMessage (GrooveModified);
+    auto* editor = dynamic_cast<TactwrightEditor*> (getActiveEditor());
+    if (editor == nullptr || ! editor->hasMainPanel())
+        return;
+
+    if (editor->isStepGridMissingOrDragging())
+    {
+        say ("Currently dragging - skipping async refresh to prevent flickering\n");
+        return;
+    }
+    sendGrooveChangeMessage (GrooveModified);
 }
 
 void TactwrightAudioProcessor::setActiveSteps (int count)
@@ -114,14 +130,15 @@ void TactwrightAudioProcessor::setActiveSteps (int count)
 
 void TactwrightAudioProcessor::setSwing (float swing)
 {
-    if (liveGrooveEditor != nullptr)
-        liveGrooveEditor->onSwingChanged (swing);
+    if (liveGrooveEditor == nullptr)
+        return say ("ERROR: LiveGrooveEditor is null in setSwing\n");
+    liveGrooveEditor->onSwingChanged (swing);
 }
 
 void TactwrightAudioProcessor::setBeatMagnetism (float magnetism)
 {
     if (liveGrooveEditor == nullptr)
-        return;
+        return say ("ERROR: LiveGrooveEditor is null in setBeatMagnetism\n");
     liveGrooveEditor->onMagnetismChanged (magnetism);
     sendGrooveChangeMessage (GrooveModified);
 }
@@ -129,14 +146,44 @@ void TactwrightAudioProcessor::setBeatMagnetism (float magnetism)
 void TactwrightAudioProcessor::setVelocityDepth (float depth)
 {
     if (liveGrooveEditor == nullptr)
-        return;
+        return say ("ERROR: LiveGrooveEditor is null in setVelocityDepth\n");
     liveGrooveEditor->onVelocityDepthChanged (depth);
+    sendGrooveChangeMessage (GrooveModified);
+}
+
+void TactwrightAudioProcessor::applyVelocityPattern (const juce::String& id)
+{
+    if (liveGrooveEditor == nullptr || velocityPatterns == nullptr)
+    {
+        std::printf ("ERROR: Missing required systems - liveGrooveEditor:%s, velocityPatterns:%s\n",
+                     liveGrooveEditor != nullptr ? "OK" : "NULL", velocityPatterns != nullptr ? "OK" : "NULL");
+        std::fflush (stdout);
+        return;
+    }
+
+    auto* staging = liveGrooveEditor->getStagingGroove();
+    if (staging == nullptr)
+        return say ("ERROR: No current groove available for pattern application\n");
+
+    if (id != "None" && ! velocityPatterns->hasPattern (id))
+    {
+        std::printf ("WARNING: Pattern '%s' not found, skipping application\n", id.toRawUTF8());
+        std::fflush (stdout);
+        return;
+    }
+
+    // The catalogue records the id as its current pattern and writes "None" as plain 0.8.
+    std::vector<float> velocities (static_cast<size_t> (staging->getTotalSteps()), 0.8f);
+    velocityPatterns->applyPatternById (id, velocities, static_cast<int> (velocities.size()), velocityPatterns->getDepth());
+    liveGrooveEditor->applyVelocityPattern (velocities, id);
+
+    selectedVelocityPattern = id;
     sendGrooveChangeMessage (GrooveModified);
 }
 
 void TactwrightAudioProcessor::setTimingParadigm (int division)
 {
-    timingParadigm = division;
+    timingParadigm.exchange (division);
     if (liveGrooveEditor != nullptr)
     {
         liveGrooveEditor->setTimingParadigm (division);

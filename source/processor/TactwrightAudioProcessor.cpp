@@ -215,23 +215,6 @@ void TactwrightAudioProcessor::releaseResources()
     say ("Audio processor resources released\n");
 }
 
-//==============================================================================
-void TactwrightAudioProcessor::getStateInformation (juce::MemoryBlock&)
-{
-    if (! readyToSaveState)
-    {
-        say ("SKIPPING STATE SAVE - plugin not yet ready to save state\n");
-        return;
-    }
-    // The groove and its settings are written by the host-state layer; until it exists the
-    // block stays empty, which every host accepts.
-}
-
-void TactwrightAudioProcessor::setStateInformation (const void*, int)
-{
-    stateRestored = true;
-}
-
 GrooveTemplate* TactwrightAudioProcessor::getCurrentGroove() const noexcept
 {
     return liveGrooveEditor != nullptr ? liveGrooveEditor->getCurrentGroove() : nullptr;

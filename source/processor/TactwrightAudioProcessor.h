@@ -52,7 +52,9 @@ public:
     GrooveTemplate* getCurrentGroove() const noexcept;
     juce::String getCurrentTemplateName() const { return currentTemplateName; }
     juce::String getSelectedVelocityPattern() const { return selectedVelocityPattern; }
-    int getTimingParadigm() const noexcept { return timingParadigm; }
+    juce::String getSelectedGroove2() const { return selectedGroove2; }
+    int getSelectedCombinationMethod() const noexcept { return selectedCombinationMethod; }
+    int getTimingParadigm() const noexcept { return timingParadigm.load(); }
     double getCurrentBPM() const noexcept { return currentBPM.load(); }
     double getCurrentPositionSixteenths() const noexcept { return currentPositionSixteenths.load(); }
     bool isHostPlaying() const noexcept { return hostIsPlaying.load(); }
@@ -69,12 +71,14 @@ public:
     //==============================================================================
     // Groove operations (message thread)
     void sendGrooveChangeMessage (int type);
+    void sendCriticalTemplateChange();
     bool loadTemplate (const juce::String& name);
     void editStep (int step, float velocity, float timing);
     void setActiveSteps (int count);
     void setSwing (float swing);
     void setBeatMagnetism (float magnetism);
     void setVelocityDepth (float depth);
+    void applyVelocityPattern (const juce::String& id);
     void setTimingParadigm (int division);
     juce::StringArray getAvailableTemplates() const { return templateLibrary.getTemplateNames(); }
     bool undo();
@@ -93,6 +97,8 @@ private:
     class ReadyToSaveTimer;
 
     void setupSystemCallbacks();
+    void restoreFromStateXml (const juce::XmlElement& state);
+    void restoreFromUnreadableState (const void* data, int sizeInBytes);
     void initializeSystems();
     double fallbackSampleRateForAudioThread() const noexcept;
 
@@ -118,11 +124,15 @@ private:
     int activeNumSteps = 64;
     float pluginScale = 1.0f;
     std::atomic<int> lastGrooveChangeType { GrooveModified };
-    int timingParadigm = 3;
+    std::atomic<int> timingParadigm { 3 };
     std::unique_ptr<juce::MidiOutput> midiOutputDevice;
     juce::String midiOutputDeviceName;
 
     std::unique_ptr<ReadyToSaveTimer> readyTimer;
+
+    // An unreadable state block, handed back to the host until the groove changes.
+    juce::MemoryBlock preservedUnreadableState;
+    std::atomic<bool> grooveChangedSinceRestore { false };
 
     // Lets deferred message-thread calls notice that the processor has gone.
     std::shared_ptr<std::atomic<bool>> aliveFlag = std::make_shared<std::atomic<bool>> (true);

@@ -1,0 +1,212 @@
+// The host state: the whole live groove and the editor's settings as one XML element in JUCE's
+// state block, written on the host's request and restored when a project is reopened.
+// Message thread; playback keeps reading whole grooves through the engine's double buffer.
+
+#include "processor/TactwrightAudioProcessor.h"
+
+#include "processor/HostStateFormat.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+void say (const char* text)
+{
+    std::printf ("%s", text);
+    std::fflush (stdout);
+}
+
+constexpr double defaultStepVelocity = static_cast<double> (0.8f); // written as 0.800000011920929
+
+juce::String stepVelocityKey (int step) { return "stepVelocity_" + juce::String (step); }
+juce::String stepTimingKey (int step) { return "stepTiming_" + juce::String (step); }
+
+int usableTimingDivision (int division)
+{
+    return division >= Pulsekin::firstTimingDivisionId && division <= Pulsekin::lastTimingDivisionId ? division : 3;
+}
+
+// Only the three window sizes the editor offers; anything else (NaN, 1000) would break the window.
+float usablePluginScale (double scale)
+{
+    if (scale == 0.5 || scale == 0.75 || scale == 1.0)
+        return static_cast<float> (scale);
+    if (! std::isfinite (scale))
+        return 1.0f;
+    return scale <= 0.625 ? 0.5f : (scale <= 0.875 ? 0.75f : 1.0f);
+}
+} // namespace
+
+void TactwrightAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (! readyToSaveState)
+    {
+        say ("SKIPPING STATE SAVE - plugin not yet ready to save state\n");
+        return;
+    }
+
+    // A block we could not read goes back to the host untouched until the user changes something,
+    // so opening a project in this version never destroys state a newer or older one can read.
+    if (preservedUnreadableState.getSize() > 0 && ! grooveChangedSinceRestore.load())
+    {
+        destData = preservedUnreadableState;
+        return;
+    }
+
+    juce::XmlElement state ("TactwrightState");
+    state.setAttribute ("selectedVelocityPattern", selectedVelocityPattern);
+    state.setAttribute ("timingParadigm", timingParadigm.load());
+    state.setAttribute ("pluginScale", static_cast<double> (pluginScale));
+
+    if (liveGrooveEditor != nullptr)
+    {
+        state.setAttribute ("swingAmount", static_cast<double> (liveGrooveEditor->getSwingAmount()));
+        state.setAttribute ("velocityDepth", static_cast<double> (liveGrooveEditor->getVelocityDepth()));
+        state.setAttribute ("beatMagnetism", static_cast<double> (liveGrooveEditor->getBeatMagnetism()));
+        state.setAttribute ("activeSteps", liveGrooveEditor->getActiveStepCount());
+
+        bool wroteGroove = false;
+        if (auto* groove = liveGrooveEditor->getGrooveForSaving())
+        {
+            const juce::ScopedLock grooveLock (groove->getLock());
+            const int stepsPerBar = groove->getNumSteps();
+            const int bars = groove->getNumBars();
+            const int total = stepsPerBar * bars;
+            state.setAttribute ("stepsPerBar", stepsPerBar);
+            state.setAttribute ("numBars", bars);
+            state.setAttribute ("totalSteps", total);
+            state.setAttribute ("numSteps", total);
+            for (int step = 0; step < total; ++step)
+            {
+                state.setAttribute (stepVelocityKey (step), static_cast<double> (groove->getStepVelocity (step)));
+                state.setAttribute (stepTimingKey (step), static_cast<double> (groove->getStepTiming (step)));
+            }
+            wroteGroove = true;
+        }
+        else
+        {
+            say ("  CRITICAL WARNING: getGrooveForSaving() returned null!\n");
+        }
+        state.setAttribute ("hasCustomGroove", wroteGroove);
+        state.setAttribute ("currentTemplate", currentTemplateName);
+    }
+    else
+    {
+        state.setAttribute ("hasCustomGroove", false);
+        state.setAttribute ("currentTemplate", currentTemplateName);
+    }
+
+    if (velocityPatterns != nullptr)
+        state.setAttribute ("velocityPatternDepth", static_cast<double> (velocityPatterns->getDepth()));
+    state.setAttribute ("selectedGroove2", selectedGroove2);
+    state.setAttribute ("selectedCombinationMethod", selectedCombinationMethod);
+
+    copyXmlToBinary (state, destData);
+}
+
+void TactwrightAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    stateRestored = true;
+    preservedUnreadableState.reset();
+
+    const auto state = Pulsekin::readStateRootElement (data, sizeInBytes);
+    if (state == nullptr || ! state->hasTagName ("TactwrightState"))
+        restoreFromUnreadableState (data, sizeInBytes);
+    else
+        restoreFromStateXml (*state);
+}
+
+void TactwrightAudioProcessor::restoreFromStateXml (const juce::XmlElement& state)
+{
+    currentTemplateName = state.getStringAttribute ("currentTemplate");
+    selectedVelocityPattern = state.getStringAttribute ("selectedVelocityPattern", "None");
+    timingParadigm.exchange (usableTimingDivision (state.getIntAttribute ("timingParadigm", 3)));
+    pluginScale = usablePluginScale (state.getDoubleAttribute ("pluginScale", 1.0));
+
+    if (liveGrooveEditor == nullptr)
+    {
+        say ("LiveGrooveEditor not initialized - creating it now\n");
+        liveGrooveEditor = std::make_unique<LiveGrooveEditor>();
+        liveGrooveEditor->setSampleRateAndBlockSize (currentSampleRate, currentBlockSize);
+        setupSystemCallbacks();
+    }
+
+    const int activeSteps = state.getIntAttribute ("activeSteps", 64);
+    liveGrooveEditor->setSwingAmount (static_cast<float> (state.getDoubleAttribute ("swingAmount", 0.0)));
+    liveGrooveEditor->setVelocityDepth (static_cast<float> (state.getDoubleAttribute ("velocityDepth", 1.0)));
+    liveGrooveEditor->setBeatMagnetism (static_cast<float> (state.getDoubleAttribute ("beatMagnetism", 0.0)));
+    liveGrooveEditor->setActiveStepCount (activeSteps);
+
+    if (state.getBoolAttribute ("hasCustomGroove", false))
+    {
+        int stepsPerBar = state.getIntAttribute ("stepsPerBar", 16);
+        int bars = state.getIntAttribute ("numBars", 4);
+        const int numSteps = state.getIntAttribute ("numSteps", 64);
+        const int totalSteps = state.getIntAttribute ("totalSteps", numSteps);
+
+        if (static_cast<juce::int64> (stepsPerBar) * bars != totalSteps)
+        {
+            std::printf ("WARNING: Dimension mismatch! Expected %d total steps, got %d\n", totalSteps,
+                         static_cast<int> (juce::jlimit<juce::int64> (INT_MIN, INT_MAX, static_cast<juce::int64> (stepsPerBar) * bars)));
+            std::fflush (stdout);
+            if (totalSteps == 64)
+                stepsPerBar = 16, bars = 4;
+            else if (totalSteps == 48)
+                stepsPerBar = 12, bars = 4;
+        }
+
+        GrooveTemplate restored;
+        restored.setNumSteps (stepsPerBar);
+        restored.setNumBars (bars);
+        restored.setActiveStepCount (activeSteps);
+        restored.setTimingDivision (timingParadigm.load());
+
+        // Never more steps than the groove holds: a damaged project may claim billions.
+        const int stepsToRead = juce::jmin (totalSteps, restored.getTotalSteps());
+        for (int step = 0; step < stepsToRead; ++step)
+        {
+            restored.setStepVelocity (step, static_cast<float> (state.getDoubleAttribute (stepVelocityKey (step), defaultStepVelocity)));
+            restored.setStepTiming (step, static_cast<float> (state.getDoubleAttribute (stepTimingKey (step), 0.0)));
+        }
+
+        liveGrooveEditor->loadTemplate (restored);
+        liveGrooveEditor->setActiveStepCount (activeSteps);
+    }
+    else if (currentTemplateName.isNotEmpty() && currentTemplateName != "Default")
+    {
+        std::printf ("WARNING: No custom groove but template name is '%s' - this might overwrite edits!\n", currentTemplateName.toRawUTF8());
+        say ("  SKIPPING template load to prevent data loss\n");
+    }
+    else
+    {
+        say ("No template to load (empty template name or default state)\n");
+    }
+
+    if (velocityPatterns != nullptr)
+        velocityPatterns->setDepth (static_cast<float> (state.getDoubleAttribute ("velocityPatternDepth", 1.0)));
+    selectedGroove2 = state.getStringAttribute ("selectedGroove2");
+    selectedCombinationMethod = state.getIntAttribute ("selectedCombinationMethod", 0);
+
+    readyToSaveState = true;
+}
+
+void TactwrightAudioProcessor::restoreFromUnreadableState (const void* data, int sizeInBytes)
+{
+    say ("Trying legacy binary format...\n");
+    if (! Pulsekin::isLegacyStateBlock (data, sizeInBytes))
+    {
+        say ("Invalid state data - using defaults\n");
+        timingParadigm.exchange (3);
+        if (liveGrooveEditor != nullptr)
+            liveGrooveEditor->setTimingParadigm (3);
+    }
+
+    // Nothing here can be shown again, but the host must be able to save the project: ready at
+    // once, handing the block back unchanged until the user edits (see getStateInformation).
+    if (data != nullptr && sizeInBytes > 0)
+        preservedUnreadableState.replaceAll (data, static_cast<size_t> (sizeInBytes));
+    grooveChangedSinceRestore.store (false);
+    readyToSaveState = true;
+}
