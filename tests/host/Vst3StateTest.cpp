@@ -1,0 +1,106 @@
+// Host state through the built VST3 bundle, as a DAW saves and reopens a project.
+
+#include "hosting/HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin()
+{
+    juce::String error;
+    auto plugin = loadVst3Plugin (juce::File (PULSEKIN_VST3_BUNDLE_PATH), 48000.0, 512, error);
+    EXPECT_NE (plugin, nullptr) << error.toStdString();
+    return plugin;
+}
+
+// The plug-in's own state block inside the hosting layer's VST3 state.
+juce::MemoryBlock componentStateOf (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+    juce::MemoryBlock component;
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize())))
+        if (const auto* child = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (child->getAllSubText());
+    return component;
+}
+
+void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& component)
+{
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (hostState, block);
+    plugin.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+}
+
+bool containsText (const juce::MemoryBlock& block, const std::string& text)
+{
+    const std::string bytes (static_cast<const char*> (block.getData()), block.getSize());
+    return bytes.find (text) != std::string::npos;
+}
+
+// A project's saved groove: accents on the beats, late offbeats, a 48-step loop.
+juce::MemoryBlock projectState()
+{
+    juce::XmlElement xml ("TactwrightState");
+    xml.setAttribute ("timingParadigm", 3);
+    xml.setAttribute ("activeSteps", 48);
+    xml.setAttribute ("stepsPerBar", 16);
+    xml.setAttribute ("numBars", 4);
+    xml.setAttribute ("totalSteps", 64);
+    xml.setAttribute ("numSteps", 64);
+    for (int step = 0; step < 64; ++step)
+    {
+        xml.setAttribute ("stepVelocity_" + juce::String (step), step % 4 == 0 ? 1.0 : (step % 3 == 0 ? 0.0 : 0.45));
+        xml.setAttribute ("stepTiming_" + juce::String (step), step % 2 == 1 ? 0.2 : 0.0);
+    }
+    xml.setAttribute ("hasCustomGroove", true);
+    xml.setAttribute ("currentTemplate", "Project Groove");
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (xml, block);
+    return block;
+}
+
+std::vector<std::pair<juce::int64, int>> noteOnsOverFourBars (juce::AudioPluginInstance& plugin)
+{
+    HostTransport transport;
+    std::vector<std::pair<juce::int64, int>> notes;
+    for (const auto& event : playBlocks (plugin, transport, 750, 512))
+        if (event.message.isNoteOn())
+            notes.emplace_back (event.sample, event.message.getVelocity());
+    return notes;
+}
+} // namespace
+
+TEST (Vst3State, SaveBeforeReadyWritesNoGroove)
+{
+    auto plugin = loadBuiltPlugin();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_FALSE (containsText (componentStateOf (*plugin), "TactwrightState"));
+}
+
+TEST (Vst3State, AProjectSavedByOneInstancePlaysTheSameInAnother)
+{
+    auto first = loadBuiltPlugin();
+    ASSERT_NE (first, nullptr);
+    setComponentState (*first, projectState());
+
+    const auto saved = componentStateOf (*first);
+    ASSERT_TRUE (containsText (saved, "TactwrightState"));
+
+    auto second = loadBuiltPlugin();
+    ASSERT_NE (second, nullptr);
+    setComponentState (*second, saved);
+
+    const auto firstNotes = noteOnsOverFourBars (*first);
+    const auto secondNotes = noteOnsOverFourBars (*second);
+    EXPECT_EQ (secondNotes, firstNotes);
+
+    // And it is the project's groove, not the default one: step 3 is silent, step 1 is 0.2 late.
+    ASSERT_GE (firstNotes.size(), 3u);
+    EXPECT_EQ (firstNotes[0], std::make_pair (juce::int64 (0), 127));
+    EXPECT_EQ (firstNotes[1], std::make_pair (juce::int64 (6000 + 1200), 57));
+    EXPECT_EQ (firstNotes[2].first, 12000);
+}
