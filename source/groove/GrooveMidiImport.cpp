@@ -59,13 +59,18 @@ bool GrooveTemplate::loadFromMidiFile (const juce::String& path, double sampleRa
         Pulsekin::logLine ("Failed to read MIDI file: " + path + " (" + problem + ")");
         return false;
     }
+    return loadFromMidi (midiFile, sampleRate, bpm, path);
+}
+
+bool GrooveTemplate::loadFromMidi (const juce::MidiFile& midiFile, double sampleRate, double bpm, const juce::String& path)
+{
     if (midiFile.getNumTracks() == 0)
     {
         Pulsekin::logLine ("MIDI file has no tracks: " + path);
         return false;
     }
-    // Without a usable rate and tempo every note would land on an undefined step.
-    if (! (sampleRate >= 8000.0 && sampleRate <= 1.0e6 && bpm > 0.0 && bpm <= 1000.0))
+    // Without a usable rate, tempo and tick length every note would land on an undefined step.
+    if (! (sampleRate >= 8000.0 && sampleRate <= 1.0e6 && bpm > 0.0 && bpm <= 1000.0 && midiFile.getTimeFormat() > 0))
     {
         Pulsekin::logLine (juce::String::formatted ("Cannot measure MIDI file at %.1f Hz and %.1f BPM: ", sampleRate, bpm) + path);
         return false;

@@ -39,35 +39,47 @@ GrooveTemplate::GrooveTemplate()
     saveUnmodulatedTimings();
 }
 
+// Never holds two groove locks at once: the two live buffers are copied into each other in both
+// directions, and nested locking in alternating order is a deadlock waiting for a second writer.
 GrooveTemplate& GrooveTemplate::operator= (const GrooveTemplate& other)
 {
     if (this == &other)
         return *this;
 
-    const Lock sourceLock (other.lock);
+    GrooveTemplate snapshot;
+    {
+        const Lock sourceLock (other.lock);
+        snapshot.copyFieldsFrom (other);
+    }
     const Lock destinationLock (lock);
+    copyFieldsFrom (std::move (snapshot));
+    return *this;
+}
 
-    stepVelocities = other.stepVelocities;
-    stepTimings = other.stepTimings;
+template <typename Source>
+void GrooveTemplate::copyFieldsFrom (Source&& other)
+{
+    // Moves from a snapshot, copies from a live groove. timingDivision and extractionSampleRate
+    // deliberately keep this record's values.
+    stepVelocities = std::forward<Source> (other).stepVelocities;
+    stepTimings = std::forward<Source> (other).stepTimings;
     name = other.name;
     category = other.category;
     description = other.description;
     numSteps = other.numSteps;
     numBars = other.numBars;
     activeStepCount = other.activeStepCount;
-    stepDurations = other.stepDurations;
-    unmodulatedTimings = other.unmodulatedTimings;
-    unmodulatedVelocities = other.unmodulatedVelocities;
+    stepDurations = std::forward<Source> (other).stepDurations;
+    unmodulatedTimings = std::forward<Source> (other).unmodulatedTimings;
+    unmodulatedVelocities = std::forward<Source> (other).unmodulatedVelocities;
     hasUnmodulatedTimings = other.hasUnmodulatedTimings;
-    highResEvents = other.highResEvents;
+    highResEvents = std::forward<Source> (other).highResEvents;
     swingAmount = other.swingAmount;
     velocityDepth = other.velocityDepth;
     beatMagnetism = other.beatMagnetism;
     velocityPatternID = other.velocityPatternID;
-    groupedBlocks = other.groupedBlocks;
+    groupedBlocks = std::forward<Source> (other).groupedBlocks;
     patternValid = other.patternValid;
-    // timingDivision and extractionSampleRate deliberately keep this record's values.
-    return *this;
 }
 
 void GrooveTemplate::assignWhole (const GrooveTemplate& other)
@@ -75,11 +87,17 @@ void GrooveTemplate::assignWhole (const GrooveTemplate& other)
     if (this == &other)
         return;
 
-    const Lock sourceLock (other.lock);
-    const Lock destinationLock (lock);
     *this = other;
-    timingDivision = other.timingDivision;
-    extractionSampleRate = other.extractionSampleRate;
+    Pulsekin::TimingDivision division;
+    double rate;
+    {
+        const Lock sourceLock (other.lock);
+        division = other.timingDivision;
+        rate = other.extractionSampleRate;
+    }
+    const Lock destinationLock (lock);
+    timingDivision = division;
+    extractionSampleRate = rate;
 }
 
 std::unique_ptr<GrooveTemplate> GrooveTemplate::clone() const

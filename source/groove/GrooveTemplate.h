@@ -106,6 +106,7 @@ public:
     // Fills the groove from the busiest track of a MIDI file measured in samples, keeping every note
     // of the first four bars as a high-resolution event. False, with one diagnostic line, on failure.
     bool loadFromMidiFile (const juce::String& path, double sampleRate, double bpm);
+    bool loadFromMidi (const juce::MidiFile& midiFile, double sampleRate, double bpm, const juce::String& sourceName);
     void setHighResEvents (std::vector<HighResEvent> events, double sampleRate);
     std::vector<HighResEvent> getHighResEvents() const;
     double getExtractionSampleRate() const;
@@ -138,6 +139,8 @@ public:
     juce::CriticalSection& getLock() const noexcept { return lock; }
 
 private:
+    template <typename Source>
+    void copyFieldsFrom (Source&& other);
     void applyTimingModulationLocked (float swing, float magnetism);
     bool timingBaselineUsable() const;
     bool velocityBaselineUsable() const;

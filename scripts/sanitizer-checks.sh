@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Checks that need instrumented builds of their own: the restore-while-playing stress test under
+# ThreadSanitizer, and short libFuzzer runs (with AddressSanitizer and UBSan) of the parsers the
+# outside world feeds: host state blocks and imported MIDI files.
+# Saved findings go in fuzz/regressions/<target>/ and are replayed on every run.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+tsan_dir="${PULSEKIN_TSAN_BUILD_DIR:-$root/build-tsan}"
+fuzz_dir="${PULSEKIN_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+fuzz_seconds="${PULSEKIN_FUZZ_SECONDS:-30}"
+jobs="$(nproc)"
+common=(-DCMAKE_BUILD_TYPE=Release -DPULSEKIN_BUILD_BENCHMARKS=OFF -DPULSEKIN_BUILD_LV2=OFF)
+
+echo "=== ThreadSanitizer: state restore while the audio thread plays ==="
+cmake -S "$root" -B "$tsan_dir" "${common[@]}" -DPULSEKIN_SANITIZER=thread > /dev/null
+cmake --build "$tsan_dir" --target pulsekin_stress_tests --parallel "$jobs"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$tsan_dir/tests/pulsekin_stress_tests" > "$tsan_dir/stress.log" 2>&1 \
+    || { tail -n 80 "$tsan_dir/stress.log"; exit 1; }
+grep -E "^\[  (PASSED|FAILED)" "$tsan_dir/stress.log"
+
+if ! command -v clang++ > /dev/null; then
+    echo "clang++ not found: fuzz targets skipped"
+    exit 0
+fi
+
+echo "=== libFuzzer: ${fuzz_seconds} s per target ==="
+CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_dir" "${common[@]}" -DPULSEKIN_BUILD_TESTS=OFF \
+    -DPULSEKIN_SANITIZER=address -DPULSEKIN_BUILD_FUZZERS=ON > /dev/null
+cmake --build "$fuzz_dir" --target pulsekin_fuzz_host_state pulsekin_fuzz_midi_import --parallel "$jobs"
+
+run_fuzzer() {
+    local target="$1" name="$2"; shift 2
+    local scratch="$fuzz_dir/corpus-$name" findings="$fuzz_dir/findings-$name"
+    mkdir -p "$scratch" "$findings"
+    echo "--- $target"
+    # The first folder collects new inputs; the rest are seeds and saved findings, replayed first.
+    if ! "$fuzz_dir/fuzz/$target" "$scratch" "$@" "$root/fuzz/regressions/$name" \
+        -max_total_time="$fuzz_seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$findings/" -print_final_stats=1 > "$fuzz_dir/$name.log" 2>&1; then
+        tail -n 60 "$fuzz_dir/$name.log"
+        echo "FUZZ FINDING in $target: see $findings (add it to fuzz/regressions/$name)"
+        exit 1
+    fi
+    grep -E "^(Done|stat::number_of_executed_units|INFO: Loaded)" "$fuzz_dir/$name.log" | tail -n 3
+}
+
+run_fuzzer pulsekin_fuzz_host_state host_state "$root/fuzz/corpus/host_state"
+run_fuzzer pulsekin_fuzz_midi_import midi_import "$root/resources/factory_grooves"
