@@ -11,6 +11,7 @@ packages=(
     lv2-dev
     libgtest-dev libbenchmark-dev
     python3 python3-mido
+    clang libclang-rt-14-dev
 )
 
 missing=()

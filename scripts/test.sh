@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The whole test suite: install what is missing, build, run every test with CTest.
+# The whole test suite: install what is missing, build, run every test with CTest, then the
+# ThreadSanitizer stress run and the short fuzzing runs in their own instrumented trees.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build_dir="${PULSEKIN_BUILD_DIR:-$root/build}"
 
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-cd "$build_dir"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+(cd "$build_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
+"$root/scripts/sanitizer-checks.sh"

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         const float v = groove->getStepVelocity (step);
         const float t = groove->getStepTiming (step);
         PULSEKIN_FUZZ_CHECK (v >= 0.0f && v <= 1.0f);
-        PULSEKIN_FUZZ_CHECK (t >= -0.45f && t <= 0.45f);
+        PULSEKIN_FUZZ_CHECK (t >= -0.49f && t <= 0.49f); // swing and magnetism may push stored timings to 0.49
     }
     PULSEKIN_FUZZ_CHECK (processor.getTimingParadigm() >= 1 && processor.getTimingParadigm() <= 28);
     PULSEKIN_FUZZ_CHECK (std::isfinite (processor.getLiveGrooveEditor()->getSwingAmount()));

@@ -4,15 +4,15 @@
 #include "processor/TactwrightAudioProcessor.h"
 
 TactwrightEditor::TactwrightEditor (TactwrightAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+    : juce::AudioProcessorEditor (p), grooveProcessor (p)
 {
     setSize (nativeWidth, nativeHeight);
-    processor.addChangeListener (this);
+    grooveProcessor.addChangeListener (this);
 }
 
 TactwrightEditor::~TactwrightEditor()
 {
-    processor.removeChangeListener (this);
+    grooveProcessor.removeChangeListener (this);
 }
 
 void TactwrightEditor::handleMessage (const juce::Message& message)
@@ -36,7 +36,7 @@ void TactwrightEditor::paint (juce::Graphics& g)
     g.setFont (28.0f);
     g.drawText ("Pulsekin", getLocalBounds().removeFromTop (80), juce::Justification::centred);
 
-    auto* groove = processor.getCurrentGroove();
+    auto* groove = grooveProcessor.getCurrentGroove();
     if (groove == nullptr)
         return;
 

@@ -31,6 +31,6 @@ public:
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
-    TactwrightAudioProcessor& processor;
+    TactwrightAudioProcessor& grooveProcessor;
     int templateChangeMessages = 0;
 };

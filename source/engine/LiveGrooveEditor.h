@@ -105,7 +105,6 @@ private:
     float velocityDepth = 1.0f;
     float beatMagnetism = 0.0f;
     std::atomic<double> sampleRate { 48000.0 };
-    double tempo = 120.0;
     int blockSize = 512;
     std::atomic<int> timingParadigm { 3 };
     std::map<int, int> stepDivisions;

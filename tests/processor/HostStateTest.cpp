@@ -89,7 +89,7 @@ void expectPlayableGroove (TactwrightAudioProcessor& processor)
         const float v = groove->getStepVelocity (step);
         const float t = groove->getStepTiming (step);
         ASSERT_TRUE (v >= 0.0f && v <= 1.0f) << "step " << step << " velocity " << v;
-        ASSERT_TRUE (t >= -0.45f && t <= 0.45f) << "step " << step << " timing " << t;
+        ASSERT_TRUE (t >= -0.49f && t <= 0.49f) << "step " << step << " timing " << t; // the feel controls' limit
     }
     EXPECT_FALSE (playFourBars (processor, 100).empty());
 }
@@ -252,6 +252,17 @@ TEST (HostState, DamagedOrHostileBlocksNeverBreakTheGroove)
     blocks.push_back ({ "truncated", juce::MemoryBlock (valid.getData(), valid.getSize() / 2) });
     blocks.push_back ({ "not XML", juce::MemoryBlock ("VC2!\x10\0\0\0hello, not xml!!", 24) });
     blocks.push_back ({ "wrong root", blockOf (juce::XmlElement ("SomethingElse")) });
+    {
+        // Found by fuzzing: malformed UTF-8 in the text made the decoder read past the block.
+        const char text[] = "<?xml version=\"1.0\" enc\xff\xff\xff\xffoding=\"UTF-8\"?> <TactwrightState/>";
+        juce::MemoryBlock malformed;
+        juce::MemoryOutputStream out (malformed, false);
+        out.writeInt (0x21324356);
+        out.writeInt (static_cast<int> (sizeof (text) - 1));
+        out.write (text, sizeof (text) - 1);
+        out.flush();
+        blocks.push_back ({ "malformed UTF-8", malformed });
+    }
     blocks.push_back ({ "two billion steps", withAttribute ("totalSteps", "2000000000") });
     blocks.push_back ({ "negative dimensions", withAttribute ("stepsPerBar", "-5") });
     blocks.push_back ({ "huge bars", withAttribute ("numBars", "100000") });
@@ -259,6 +270,11 @@ TEST (HostState, DamagedOrHostileBlocksNeverBreakTheGroove)
     blocks.push_back ({ "NaN velocity", withAttribute ("stepVelocity_3", "nan") });
     blocks.push_back ({ "infinite timing", withAttribute ("stepTiming_3", "1e999") });
     blocks.push_back ({ "NaN swing", withAttribute ("swingAmount", "nan") });
+    {
+        auto swingOnly = juce::XmlElement ("TactwrightState");
+        swingOnly.setAttribute ("swingAmount", 5.0);
+        blocks.push_back ({ "huge swing without a groove", blockOf (swingOnly) });
+    }
     blocks.push_back ({ "absurd division", withAttribute ("timingParadigm", "99999") });
     blocks.push_back ({ "absurd scale", withAttribute ("pluginScale", "1000") });
     blocks.push_back ({ "negative active steps", withAttribute ("activeSteps", "-7") });

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 // Counts broadcast callbacks and the change type each one saw.
@@ -66,6 +68,12 @@ TEST (ProcessorOperations, LoadTemplateReportsAndClearsTheCustomFlag)
     processor.editStep (4, 0.5f, 0.0f);
     EXPECT_TRUE (processor.getHasCustomGroove());
     EXPECT_EQ (processor.getLastGrooveChangeType(), GrooveModified);
+
+    // From another thread the template-changed message is posted, and arrives on the message thread.
+    std::thread ([&] { processor.sendCriticalTemplateChange(); }).join();
+    EXPECT_EQ (window->getTemplateChangeMessagesReceived(), 1);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (window->getTemplateChangeMessagesReceived(), 2);
     editor.reset();
 }
 
@@ -93,6 +101,18 @@ TEST (ProcessorOperations, FeelControlsAndDivisionReportTheirChangeTypes)
     recorder.pump();
     EXPECT_EQ (processor.getLastGrooveChangeType(), GrooveModified);
     EXPECT_EQ (processor.getLiveGrooveEditor()->getActiveStepCount(), processor.getCurrentGroove()->getTotalSteps());
+}
+
+TEST (ProcessorOperations, LibraryChangesAreAnnounced)
+{
+    TactwrightAudioProcessor processor;
+    processor.getTemplateLibrary().saveTemplate ("Mine", *processor.getCurrentGroove());
+    EXPECT_EQ (processor.getLastGrooveChangeType(), TemplateLibraryChanged);
+
+    processor.sendGrooveChangeMessage (GrooveModified);
+    GrooveTemplate destination;
+    ASSERT_TRUE (processor.getTemplateLibrary().loadTemplate ("Mine", destination, 48000.0));
+    EXPECT_EQ (processor.getLastGrooveChangeType(), TemplateChanged);
 }
 
 TEST (ProcessorOperations, VelocityPatternsRepeatOverEveryStepAtTheCatalogueDepth)
