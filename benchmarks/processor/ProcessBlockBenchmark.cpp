@@ -22,11 +22,9 @@ public:
     }
 };
 
-// processBlock on the default groove, reporting heap allocations and groove-lock waits per call.
-void processBlockDefaultGroove (benchmark::State& state)
+// Plays blocks of the given size, reporting heap allocations and groove-lock waits per call.
+void measureProcessBlock (benchmark::State& state, TactwrightAudioProcessor& processor, int blockSize)
 {
-    const int blockSize = static_cast<int> (state.range (0));
-    TactwrightAudioProcessor processor;
     processor.setRateAndBufferSizeDetails (48000.0, blockSize);
     processor.prepareToPlay (48000.0, blockSize);
     SteadyPlayHead playHead;
@@ -34,7 +32,7 @@ void processBlockDefaultGroove (benchmark::State& state)
 
     juce::AudioBuffer<float> audio (2, blockSize);
     juce::MidiBuffer midi;
-    midi.ensureSize (4096);
+    midi.ensureSize (16384);
     const double quartersPerBlock = blockSize / 24000.0;
 
     const auto allocationsBefore = benchmarkAllocationCount.load();
@@ -52,6 +50,31 @@ void processBlockDefaultGroove (benchmark::State& state)
     state.counters["lock_waits_per_call"] = static_cast<double> (AudioThreadScopedLock::waitCounter().load() - waitsBefore) / calls;
     processor.setPlayHead (nullptr);
 }
+
+// processBlock on the default groove.
+void processBlockDefaultGroove (benchmark::State& state)
+{
+    TactwrightAudioProcessor processor;
+    measureProcessBlock (state, processor, static_cast<int> (state.range (0)));
+}
+
+// Four grouped blocks of 128 subdivisions each, covering the whole groove.
+void processBlockFourDenseBlocks (benchmark::State& state)
+{
+    TactwrightAudioProcessor processor;
+    for (int first = 0; first < 64; first += 16)
+    {
+        std::vector<int> steps;
+        for (int step = first; step < first + 16; ++step)
+            steps.push_back (step);
+        const int id = processor.handleBlockRequest (CreateBlockMessage (steps));
+        processor.updateGroupedBlockFromEditor (id, 128, 0.3f, 0.1f, 60.0f, 40.0f, 1);
+    }
+    if (processor.getGroupedBlocks().size() != 4)
+        state.SkipWithError ("blocks were not created");
+    measureProcessBlock (state, processor, static_cast<int> (state.range (0)));
+}
 } // namespace
 
 BENCHMARK (processBlockDefaultGroove)->Arg (512)->Arg (64);
+BENCHMARK (processBlockFourDenseBlocks)->Arg (64)->Arg (512);

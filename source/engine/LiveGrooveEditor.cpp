@@ -605,9 +605,3 @@ void LiveGrooveEditor::setSampleRateAndBlockSize (double newSampleRate, int newB
     playbackScratch.prepare();
 }
 
-void LiveGrooveEditor::clearAllBlocks()
-{
-    const Lock l (editorLock);
-    blockManager.clearAllBlocks();
-    notifyGrooveModified();
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/BlockManager.h"
+#include "engine/BlockMessages.h"
 #include "engine/GrooveTemplateManager.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -8,6 +9,8 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <cstdint>
+#include <random>
 #include <functional>
 #include <map>
 #include <memory>
@@ -91,9 +94,37 @@ public:
 
     // From prepareToPlay: also sizes the audio thread's scratch storage.
     void setSampleRateAndBlockSize (double newSampleRate, int newBlockSize);
+
+    //==============================================================================
+    // Grouped blocks (message thread, under the editor lock)
+    static constexpr int maxBlockSubdivisions = 128;
+
+    int createGroupedBlock (const std::vector<int>& steps);
+    void updateGroupedBlock (int id, int subdivisions, float tension, float rotation, float velocity);
+    void updateGroupedBlock (int id, int subdivisions, float tension, float rotation, float gate, float fade, int envelopeType);
+    void deleteGroupedBlock (int id);
+    void ungroupBlock (int id);
     void clearAllBlocks();
+    void applyBlockQuantizationToGroove (int id);
+    static std::vector<float> calculateSubdivisionPositions (const GroupedBlock& block);
+
+    // Reports go to the editor panel's listener, delivered later on the message thread.
+    void setBlockMessageListener (juce::MessageListener* listener) { blockMessageListener = listener; }
+    void sendBlockMessage (BlockMessage* message);
+
+    //==============================================================================
+    // Infectify: humanises the staging groove, recorded as one undoable command.
+    void applyEnhancedInfectify (float swingSigma, float downbeatSigma, float upbeatSigma, float downbeatProbability,
+                                 float upbeatProbability, float velocityVariation, float intensity);
+    // The same with a fixed seed, so tests can repeat a run; the plug-in always seeds from the system.
+    void applyEnhancedInfectifyWithSeed (std::uint32_t seed, float swingSigma, float downbeatSigma, float upbeatSigma,
+                                         float downbeatProbability, float upbeatProbability, float velocityVariation,
+                                         float intensity);
 
 private:
+    void applyInfectify (std::mt19937& generator, float swingSigma, float downbeatSigma, float upbeatSigma,
+                         float downbeatProbability, float upbeatProbability, float velocityVariation, float intensity);
+    void applyBlockUpdate (int id, const char* notFoundLine, const std::function<void (GroupedBlock&)>& change);
     void notifyGrooveModified();
     bool publishAndNotify();
 
@@ -110,6 +141,7 @@ private:
     std::map<int, int> stepDivisions;
     int lastAppliedDivision = 3;
     juce::UndoManager undoManager;
+    juce::MessageListener* blockMessageListener = nullptr;
 
     // Owned by the audio thread once prepared; sized on the message thread.
     PlaybackScratch playbackScratch;

@@ -73,7 +73,8 @@ void computeBlockSubdivisionEvents (const GroupedBlock& block,
                                     double blockLength,
                                     std::vector<BlockSubdivisionEvent>& events,
                                     std::vector<double>& sortedPositions,
-                                    int maxCount)
+                                    int maxCount,
+                                    double minimumDuration)
 {
     events.clear();
     sortedPositions.clear();
@@ -102,13 +103,16 @@ void computeBlockSubdivisionEvents (const GroupedBlock& block,
     {
         event.velocity = static_cast<float> (fadeFactor (block.fade, event.index, count) * block.velocity);
 
-        const auto match = std::find_if (sortedPositions.begin(), sortedPositions.end(),
-                                         [&event] (double p) { return std::abs (p - event.position) <= 0.0001; });
+        // The first sorted position within 0.0001 of this one (a binary search: playback runs this
+        // for every subdivision of every block in every processing block).
+        auto match = std::lower_bound (sortedPositions.begin(), sortedPositions.end(), event.position - 0.0001);
+        if (match != sortedPositions.end() && std::abs (*match - event.position) > 0.0001)
+            match = sortedPositions.end();
         double next = 1.0;
         if (match != sortedPositions.end() && std::next (match) != sortedPositions.end())
             next = *std::next (match);
 
-        event.duration = std::max (1.0, (next - event.position) * blockLength * gateFraction);
+        event.duration = std::max (minimumDuration, (next - event.position) * blockLength * gateFraction);
     }
 }
 

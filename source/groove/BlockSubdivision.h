@@ -20,12 +20,15 @@ inline constexpr int maxRealtimeSubdivisions = 1024;
 std::vector<BlockSubdivisionEvent> computeBlockSubdivisionEvents (const GroupedBlock& block, double blockLength);
 
 // Same computation into caller-owned storage; never allocates while the storage's capacity
-// covers the count, and renders at most maxCount notes.
+// covers the count, and renders at most maxCount notes. Durations are at least minimumDuration:
+// one tick suits export ticks, but in playback (lengths in sixteenths) a one-unit floor would make
+// every note at least a sixteenth long whatever its gate, overlapping dense subdivisions.
 void computeBlockSubdivisionEvents (const GroupedBlock& block,
                                     double blockLength,
                                     std::vector<BlockSubdivisionEvent>& events,
                                     std::vector<double>& sortedPositionsScratch,
-                                    int maxCount);
+                                    int maxCount,
+                                    double minimumDuration = 1.0);
 
 // Shapes a raw position 0..1 by the block's tension curve (before rotation).
 double shapeSubdivisionPosition (float rawPosition, float tension, int envelopeType);

@@ -100,8 +100,21 @@ bool GrooveTemplate::generateBlockMidi (juce::MidiBuffer& midi,
 
         const int span = e + 1 - s;
         const double blockLength = span * stepLength;
-        computeBlockSubdivisionEvents (block, blockLength, scratch.subdivisionEvents, scratch.sortedPositions,
-                                       maxRealtimeSubdivisions);
+
+        // Blocks whose span falls outside this processing block in every candidate repetition
+        // cannot sound here; skipping them keeps dense blocks cheap at small buffer sizes.
+        bool sounds = false;
+        for (int k = 0; k < 4 && ! sounds; ++k)
+        {
+            const double spanStart = (repetitionBase + k) * loopLength + s * stepLength;
+            sounds = spanStart < blockEnd && spanStart + blockLength > position;
+        }
+
+        if (sounds)
+            computeBlockSubdivisionEvents (block, blockLength, scratch.subdivisionEvents, scratch.sortedPositions,
+                                           maxRealtimeSubdivisions, stepLength / samplesPerStep); // at least one sample
+        else
+            scratch.subdivisionEvents.clear();
 
         for (const auto& event : scratch.subdivisionEvents)
         {

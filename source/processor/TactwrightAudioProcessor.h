@@ -84,6 +84,20 @@ public:
     bool undo();
     bool redo();
 
+    // Combination of two library grooves (ids 1-14; any other mixes 50/50)
+    void combineGrooves (const juce::String& nameA, const juce::String& nameB, int methodId);
+    juce::String makeCombinedName (const juce::String& nameA, const juce::String& nameB, int methodId) const;
+    void setSelectedGroove2 (const juce::String& name) { selectedGroove2 = name; }
+    void setSelectedCombinationMethod (int methodId) { selectedCombinationMethod = methodId; }
+
+    // Grouped blocks. A request is executed at once; the returned id is the created block's (or -1).
+    int handleBlockRequest (const BlockMessage& request);
+    void updateGroupedBlockFromEditor (int id, int subdivisions, float tension, float rotation);
+    void updateGroupedBlockFromEditor (int id, int subdivisions, float tension, float rotation, float gate, float fade,
+                                       int envelopeType);
+    void setBlockMessageListener (juce::MessageListener* listener);
+    std::vector<GroupedBlock> getGroupedBlocks() const;
+
     // MIDI export
     std::unique_ptr<juce::MidiFile> createMidiFile() const;
     bool exportMidiToFile (const juce::File& file);
