@@ -22,8 +22,25 @@ void* operator new[] (std::size_t size) { return operator new (size); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
+namespace
+{
+void setEnvironmentVariable (const char* name, const juce::String& value)
+{
+   #if JUCE_WINDOWS
+    _putenv_s (name, value.toRawUTF8());
+   #else
+    setenv (name, value.toRawUTF8(), 1);
+   #endif
+}
+} // namespace
+
 int main (int argc, char** argv)
 {
+    // Processors built here must not install presets into the user's own folder.
+    if (std::getenv ("PULSEKIN_PRESETS_ROOT") == nullptr)
+        setEnvironmentVariable ("PULSEKIN_PRESETS_ROOT", juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                             .getChildFile ("pulsekin-benchmark-presets").getFullPathName());
+
     const juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

@@ -19,4 +19,6 @@ if [ -d "$artefacts/LV2/Pulsekin.lv2" ]; then
     echo "Installed $HOME/.lv2/Pulsekin.lv2"
 fi
 
-"$build_dir/tools/pulsekin_demo" "$HOME/.vst3/Pulsekin.vst3" "$root/pulsekin-demo.mid"
+# The demo's plug-in instance keeps its preset tree in the build folder, not in the user's.
+PULSEKIN_PRESETS_ROOT="$build_dir/demo-presets" \
+    "$build_dir/tools/pulsekin_demo" "$HOME/.vst3/Pulsekin.vst3" "$root/pulsekin-demo.mid"

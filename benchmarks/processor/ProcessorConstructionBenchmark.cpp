@@ -28,7 +28,7 @@ void fillLibraryWithFactoryGrooves (benchmark::State& state)
 {
     for (auto _ : state)
     {
-        TemplateLibrary library;
+        TemplateLibrary library { juce::File() }; // the embedded grooves alone, no preset tree
         library.loadBuiltInTemplates();
         library.loadReferenceGroovesFromResources (48000.0, 120.0);
         benchmark::DoNotOptimize (library.hasTemplate ("ClassicSeq4"));

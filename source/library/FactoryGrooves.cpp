@@ -1,33 +1,13 @@
 // The 71 factory grooves, read at start-up from the MIDI files embedded in the plug-in.
 
 #include "library/TemplateLibrary.h"
+
 #include "diagnostics/DiagnosticLog.h"
 #include "groove/MidiFileReading.h"
+#include "library/FactoryGrooveResources.h"
 #include "library/MidiGrooveExtraction.h"
 
-#include <FactoryGrooveData.h>
-
-#include <cstdio>
 #include <map>
-
-namespace
-{
-// "_12BitClassic51_mid" -> "12BitClassic51"
-juce::String grooveNameOf (const juce::String& resourceName)
-{
-    auto name = resourceName.upToFirstOccurrenceOf ("_mid", false, false);
-    return name.startsWithChar ('_') ? name.substring (1) : name;
-}
-
-// "12BitClassic51" -> "12BitClassic"
-juce::String familyOf (const juce::String& grooveName)
-{
-    int end = grooveName.length();
-    while (end > 0 && juce::CharacterFunctions::isDigit (grooveName[end - 1]))
-        --end;
-    return grooveName.substring (0, end);
-}
-} // namespace
 
 void TemplateLibrary::loadReferenceGroovesFromResources (double sampleRate, double bpm)
 {
@@ -39,31 +19,25 @@ void TemplateLibrary::loadReferenceGroovesFromResources (double sampleRate, doub
 
     std::map<juce::String, int> loadedPerFamily;
 
-    for (int i = 0; i < FactoryGrooveData::namedResourceListSize; ++i)
+    for (const auto& resource : Pulsekin::factoryGrooveResources())
     {
-        const juce::String resourceName (FactoryGrooveData::namedResourceList[i]);
-        if (! resourceName.contains ("_mid"))
-            continue;
-
-        int numBytes = 0;
-        const char* bytes = FactoryGrooveData::getNamedResource (resourceName.toRawUTF8(), numBytes);
-        if (bytes == nullptr || numBytes <= 0)
+        if (resource.data == nullptr || resource.size <= 0)
             continue;
 
         juce::MidiFile midiFile;
-        if (Pulsekin::readGrooveMidiData (bytes, static_cast<size_t> (numBytes), midiFile).isNotEmpty())
+        if (Pulsekin::readGrooveMidiData (resource.data, static_cast<size_t> (resource.size), midiFile).isNotEmpty())
         {
-            Pulsekin::logLine ("  ERROR: Failed to parse MIDI data for " + resourceName);
+            Pulsekin::logLine ("  ERROR: Failed to parse MIDI data for " + resource.resourceName);
             continue;
         }
 
-        const auto name = grooveNameOf (resourceName);
-        const auto family = familyOf (name);
+        const auto& name = resource.grooveName;
+        const auto& family = resource.family;
 
         auto groove = std::make_shared<GrooveTemplate>();
         if (! extractTimingFromMidi (midiFile, *groove, sampleRate, bpm))
         {
-            Pulsekin::logLine ("  WARNING: Timing extraction failed for " + resourceName + ", using defaults");
+            Pulsekin::logLine ("  WARNING: Timing extraction failed for " + resource.resourceName + ", using defaults");
             groove->initDefaultPattern();
         }
         if (! groove->isValid())

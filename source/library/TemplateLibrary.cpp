@@ -2,15 +2,14 @@
 
 #include "diagnostics/DiagnosticLog.h"
 #include "groove/MidiFileReading.h"
+#include "library/AudioGrooveExtraction.h"
 #include "library/MidiGrooveExtraction.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
 using Lock = juce::ScopedLock;
-
 
 bool looksLikeDefaultPattern (const GrooveTemplate& groove)
 {
@@ -21,11 +20,31 @@ bool looksLikeDefaultPattern (const GrooveTemplate& groove)
 }
 } // namespace
 
-TemplateLibrary::TemplateLibrary()
+TemplateLibrary::TemplateLibrary() : TemplateLibrary (PresetManager::defaultPresetsRoot()) {}
+
+TemplateLibrary::TemplateLibrary (const juce::File& root) : presetsRoot (root)
 {
     groupNames.addArray ({ "12BitClassic", "90sSampler", "AnalogDrumBox", "ClassicSeq", "ModernSeq",
                            "NuclearDrumMachine", "VintageSampler", "Hybrid", "Imported", "User" });
     Pulsekin::logLine (juce::String::formatted ("TemplateLibrary: initialised with %d groups", groupNames.size()));
+    if (presetsRoot != juce::File())
+        loadPresets();
+}
+
+void TemplateLibrary::loadPresets()
+{
+    const PresetManager presets (presetsRoot);
+    int loaded = 0;
+    for (const auto& name : presets.getPresetNames())
+    {
+        auto groove = std::make_shared<GrooveTemplate>();
+        if (presets.loadPreset (name, *groove))
+        {
+            store (name, std::move (groove));
+            ++loaded;
+        }
+    }
+    Pulsekin::logLine (juce::String::formatted ("TemplateLibrary: %d presets loaded from ", loaded) + presetsRoot.getFullPathName());
 }
 
 std::shared_ptr<const GrooveTemplate> TemplateLibrary::getTemplate (const juce::String& name) const
@@ -172,20 +191,39 @@ bool TemplateLibrary::loadTemplate (const juce::String& name, GrooveTemplate& de
 
 bool TemplateLibrary::importMidiFile (const juce::String& path, double sampleRate, double bpm)
 {
+    return importFile (path, "ERROR: MIDI file does not exist", "ERROR: Failed to extract timing from MIDI",
+                       "SUCCESS: Template '%s' imported", [&] (const juce::File& file, GrooveTemplate& groove)
+    {
+        juce::MidiFile midiFile;
+        if (const auto problem = Pulsekin::readGrooveMidiFile (file, midiFile); problem.isNotEmpty())
+        {
+            Pulsekin::logLine ("ERROR: Failed to read MIDI file: " + problem);
+            return false;
+        }
+        return extractTimingFromMidi (midiFile, groove, sampleRate, bpm);
+    });
+}
+
+bool TemplateLibrary::importAudioFile (const juce::String& path, double sampleRate, double bpm)
+{
+    return importFile (path, "ERROR: Audio file does not exist", "ERROR: Failed to extract groove from audio",
+                       "SUCCESS: Audio groove '%s' imported", [&] (const juce::File& file, GrooveTemplate& groove)
+    {
+        return Pulsekin::extractGrooveFromAudio (file.getFullPathName(), groove, sampleRate, bpm);
+    });
+}
+
+bool TemplateLibrary::importFile (const juce::String& path, const char* missingLine, const char* failureLine,
+                                  const char* successFormat,
+                                  const std::function<bool (const juce::File&, GrooveTemplate&)>& extract)
+{
     juce::String name;
     {
         const Lock l (lock);
         const auto file = Pulsekin::fileFromUserPath (path);
         if (! file.existsAsFile())
         {
-            Pulsekin::logLine ("ERROR: MIDI file does not exist");
-            return false;
-        }
-
-        juce::MidiFile midiFile;
-        if (const auto problem = Pulsekin::readGrooveMidiFile (file, midiFile); problem.isNotEmpty())
-        {
-            Pulsekin::logLine ("ERROR: Failed to read MIDI file: " + problem);
+            Pulsekin::logLine (missingLine);
             return false;
         }
 
@@ -197,9 +235,9 @@ bool TemplateLibrary::importMidiFile (const juce::String& path, double sampleRat
         auto groove = std::make_shared<GrooveTemplate>();
         groove->setName (name);
         groove->setCategory ("Imported");
-        if (! extractTimingFromMidi (midiFile, *groove, sampleRate, bpm))
+        if (! extract (file, *groove))
         {
-            Pulsekin::logLine ("ERROR: Failed to extract timing from MIDI");
+            Pulsekin::logLine (failureLine);
             return false;
         }
         store (name, std::move (groove));
@@ -209,7 +247,7 @@ bool TemplateLibrary::importMidiFile (const juce::String& path, double sampleRat
         onTemplateImported (name);
     if (onLibraryChanged)
         onLibraryChanged();
-    Pulsekin::logLine ("SUCCESS: Template '" + name + "' imported");
+    Pulsekin::logLine (juce::String::formatted (successFormat, name.toRawUTF8()));
     return true;
 }
 

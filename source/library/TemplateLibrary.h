@@ -1,6 +1,7 @@
 #pragma once
 
 #include "groove/GrooveTemplate.h"
+#include "library/PresetManager.h"
 
 #include <functional>
 #include <map>
@@ -12,7 +13,12 @@
 class TemplateLibrary
 {
 public:
+    // Loads every preset of the user's preset tree (PresetManager::defaultPresetsRoot).
     TemplateLibrary();
+    // Loads the presets under the given root; an empty File means no preset tree at all.
+    explicit TemplateLibrary (const juce::File& presetsRoot);
+
+    juce::File getPresetsRoot() const { return presetsRoot; }
 
     std::function<void (const juce::String&)> onTemplateLoaded;
     std::function<void (const juce::String&)> onTemplateImported;
@@ -34,16 +40,21 @@ public:
     // into step timings at the given sample rate when the groove carries no timings of its own.
     bool loadTemplate (const juce::String& name, GrooveTemplate& destination, double sampleRate);
 
-    // Adds the groove of a MIDI file, named after the file, in category "Imported".
+    // Add the groove of a MIDI or audio file, named after the file, in category "Imported".
     bool importMidiFile (const juce::String& path, double sampleRate, double bpm);
+    bool importAudioFile (const juce::String& path, double sampleRate, double bpm);
 
     void loadBuiltInTemplates();
     void loadReferenceGroovesFromResources (double sampleRate, double bpm);
 
 private:
+    void loadPresets();
+    bool importFile (const juce::String& path, const char* missingLine, const char* failureLine, const char* successFormat,
+                     const std::function<bool (const juce::File&, GrooveTemplate&)>& extract);
     void store (const juce::String& name, std::shared_ptr<GrooveTemplate> groove);
 
     std::map<juce::String, std::shared_ptr<const GrooveTemplate>> templates;
     mutable juce::CriticalSection lock;
     juce::StringArray groupNames;
+    juce::File presetsRoot;
 };

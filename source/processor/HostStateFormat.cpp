@@ -1,8 +1,7 @@
 #include "processor/HostStateFormat.h"
 
 #include "groove/GrooveTemplate.h"
-
-#include <cstring>
+#include "library/SafeXmlReading.h"
 
 namespace Pulsekin
 {
@@ -23,17 +22,8 @@ std::unique_ptr<juce::XmlElement> readStateRootElement (const void* data, int si
     if (declaredLength <= 0) // zero, or the top bit set
         return nullptr;
 
-    // The text ends at its length, the data's end or the first zero byte. JUCE decodes malformed
-    // UTF-8 past the end of its buffer, so the text must be valid before it is decoded.
-    const auto* text = static_cast<const char*> (data) + 8;
-    const int available = juce::jmin (sizeInBytes - 8, declaredLength);
-    const auto* zero = static_cast<const char*> (std::memchr (text, 0, static_cast<size_t> (available)));
-    const int length = zero != nullptr ? static_cast<int> (zero - text) : available;
-    if (length == 0 || ! juce::CharPointer_UTF8::isValidString (text, length))
-        return nullptr;
-
-    juce::XmlDocument document (juce::String::fromUTF8 (text, length));
-    auto root = document.getDocumentElement (true);
+    auto root = parseUntrustedXml (static_cast<const char*> (data) + 8,
+                                   static_cast<size_t> (juce::jmin (sizeInBytes - 8, declaredLength)), true);
     if (root == nullptr || root->getNumAttributes() > maxStateAttributes)
         return nullptr;
     return root;

@@ -98,6 +98,12 @@ public:
     void setBlockMessageListener (juce::MessageListener* listener);
     std::vector<GroupedBlock> getGroupedBlocks() const;
 
+    // User grooves on disk and grooves from recordings
+    void saveCustomGroove (const juce::String& name, const juce::String& category, const GrooveTemplate& groove);
+    bool saveGrooveToPersistentStorage (const juce::String& name, const juce::String& category, const GrooveTemplate& groove);
+    juce::File presetFileFor (const juce::String& name, const juce::String& category) const;
+    bool importAudioGroove (const juce::String& path);
+
     // MIDI export
     std::unique_ptr<juce::MidiFile> createMidiFile() const;
     bool exportMidiToFile (const juce::File& file);

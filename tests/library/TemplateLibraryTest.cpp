@@ -109,7 +109,7 @@ TEST (TemplateLibrary, RefusesAnUnusableSampleRateForFactoryGrooves)
 {
     for (const double rate : { 0.0, 7999.0, std::numeric_limits<double>::quiet_NaN() })
     {
-        TemplateLibrary library;
+        TemplateLibrary library { juce::File() };
         library.loadReferenceGroovesFromResources (rate, 120.0);
         EXPECT_TRUE (library.getTemplateNames().isEmpty()) << rate;
     }
@@ -117,7 +117,7 @@ TEST (TemplateLibrary, RefusesAnUnusableSampleRateForFactoryGrooves)
 
 TEST (TemplateLibrary, SaveTemplateStoresANamedCopyAndReportsIt)
 {
-    TemplateLibrary library;
+    TemplateLibrary library { juce::File() }; // no preset tree
     CallbackLog log;
     log.attachTo (library);
 
@@ -181,7 +181,7 @@ TEST (TemplateLibrary, LoadTemplateTurnsRecordedEventsIntoTimingsAtTheHostRate)
     events[1].velocity = 0.7f;
     recorded.setHighResEvents (events, 48000.0);
 
-    TemplateLibrary library;
+    TemplateLibrary library { juce::File() };
     library.saveTemplate ("Recorded", recorded);
 
     GrooveTemplate at96k;
@@ -202,7 +202,7 @@ TEST (TemplateLibrary, ImportNamesTheGrooveAfterTheFileAndReportsIt)
     const auto folder = makeTestFolder ("library-import");
     const auto file = writeMidiFile (folder.getChildFile ("my.groove.mid"), 96, { sixteenthNotes (96, 90) });
 
-    TemplateLibrary library;
+    TemplateLibrary library { juce::File() }; // no preset tree
     CallbackLog log;
     log.attachTo (library);
     ASSERT_TRUE (library.importMidiFile (file.getFullPathName(), 44100.0, 97.0));
@@ -250,7 +250,7 @@ TEST (TemplateLibrary, ImportRefusesBadFilesAndLeavesTheLibraryUnchanged)
     for (size_t cut = 1; cut < good.getSize(); cut += 7)
         bad.push_back (writeBytes (folder.getChildFile ("truncated-" + juce::String (cut) + ".mid"), good.getData(), cut));
 
-    TemplateLibrary library;
+    TemplateLibrary library { juce::File() };
     library.loadBuiltInTemplates();
     CallbackLog log;
     log.attachTo (library);
@@ -281,7 +281,7 @@ TEST (TemplateLibrary, ImportSurvivesDamagedFiles)
             bytes[random.nextInt (static_cast<int> (damaged.getSize()))] = static_cast<juce::uint8> (random.nextInt (256));
         const auto file = writeBytes (folder.getChildFile ("damaged.mid"), damaged.getData(), damaged.getSize());
 
-        TemplateLibrary library;
+        TemplateLibrary library { juce::File() };
         if (library.importMidiFile (file.getFullPathName(), 48000.0, 120.0))
         {
             const auto groove = library.getTemplate ("damaged");

@@ -6,10 +6,22 @@
 #include "hosting/HostedPlugin.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
+
+    // The demo's plug-in instance keeps its preset tree out of the user's own folder.
+    if (std::getenv ("PULSEKIN_PRESETS_ROOT") == nullptr)
+    {
+        const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("pulsekin-demo-presets");
+       #if JUCE_WINDOWS
+        _putenv_s ("PULSEKIN_PRESETS_ROOT", scratch.getFullPathName().toRawUTF8());
+       #else
+        setenv ("PULSEKIN_PRESETS_ROOT", scratch.getFullPathName().toRawUTF8(), 1);
+       #endif
+    }
 
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     const juce::File bundle = argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])

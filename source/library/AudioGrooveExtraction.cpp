@@ -1,0 +1,176 @@
+#include "library/AudioGrooveExtraction.h"
+
+#include "diagnostics/DiagnosticLog.h"
+#include "groove/MidiFileReading.h"
+#include "library/TransientDetector.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <array>
+#include <cmath>
+
+namespace Pulsekin
+{
+namespace
+{
+constexpr int gridSteps = 64;
+constexpr float positionWeights[16] = { 1.0f, 0.3f, 0.5f, 0.3f, 0.8f, 0.25f, 0.4f, 0.25f,
+                                        0.9f, 0.3f, 0.5f, 0.3f, 0.85f, 0.25f, 0.4f, 0.35f };
+
+struct FilledStep
+{
+    bool filled = false;
+    double timing = 0.0;
+    float velocity = 0.0f;
+};
+
+struct Pass
+{
+    std::vector<int> steps;
+    double window; // in steps
+    float minimumConfidence;
+};
+
+std::vector<Pass> assignmentPasses()
+{
+    Pass beats13 { {}, 0.75, 0.2f }, beats24 { {}, 0.75, 0.15f }, offbeats { {}, 0.7, 0.1f }, rest { {}, 0.7, 0.05f };
+    for (int step = 0; step < gridSteps; ++step)
+    {
+        if (step % 8 == 0)
+            beats13.steps.push_back (step);
+        else if (step % 8 == 4)
+            beats24.steps.push_back (step);
+        else if (step % 4 == 2)
+            offbeats.steps.push_back (step);
+        rest.steps.push_back (step);
+    }
+    return { beats13, beats24, offbeats, rest };
+}
+
+// Tempos outside what hosts offer would make "four bars" absurdly long (or short).
+double usableTempo (double bpm) { return std::isfinite (bpm) && bpm > 0.0 ? juce::jlimit (20.0, 999.0, bpm) : 120.0; }
+} // namespace
+
+bool extractGrooveFromAudio (const juce::String& path, GrooveTemplate& groove, double sampleRate, double bpm)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (fileFromUserPath (path)));
+    if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels <= 0)
+    {
+        logLine ("ERROR: Could not create audio reader");
+        return false;
+    }
+
+    const double fileRate = reader->sampleRate;
+    const double secondsPerBeat = 60.0 / usableTempo (bpm);
+    const auto fourBars = static_cast<juce::int64> (secondsPerBeat * 16.0 * fileRate);
+    double stepSize = static_cast<double> (fourBars) / gridSteps;
+    const auto toRead = std::min (fourBars, reader->lengthInSamples);
+
+    if (toRead < TransientDetector::frameSize)
+    {
+        logLine (juce::String::formatted ("ERROR: Audio too short to analyse (%lld samples; at least %d needed)",
+                                          static_cast<long long> (std::max<juce::int64> (0, toRead)), TransientDetector::frameSize));
+        return false;
+    }
+
+    // Only the analysed bars are read, so a long recording is never loaded whole.
+    juce::AudioBuffer<float> audio (static_cast<int> (std::min<juce::int64> (reader->numChannels, 64)), static_cast<int> (toRead));
+    if (! reader->read (&audio, 0, static_cast<int> (toRead), 0, true, true))
+    {
+        logLine ("ERROR: Could not read audio data");
+        return false;
+    }
+
+    logLine (juce::String::formatted ("Analysing %lld samples at %.0f Hz (host %.0f Hz, %.1f BPM)",
+                                      static_cast<long long> (toRead), fileRate, sampleRate, bpm));
+
+    const auto onsets = TransientDetector (0.85f, 10.0f).detectOnsets (audio, fileRate);
+    if (onsets.empty())
+    {
+        logLine ("ERROR: No transients detected - audio may be too quiet or lack rhythmic content");
+        return false;
+    }
+
+    // Lock the grid to the first strong hits when they are a beat or half a beat apart.
+    std::vector<const Onset*> strong;
+    for (const auto& onset : onsets)
+        if (onset.confidence > 0.4f && onset.velocity > 0.3f)
+            strong.push_back (&onset);
+
+    double gridStart = static_cast<double> (onsets.front().samplePosition);
+    if (strong.size() >= 2)
+    {
+        gridStart = static_cast<double> (strong[0]->samplePosition);
+        const double distance = static_cast<double> (strong[1]->samplePosition - strong[0]->samplePosition);
+        const double interval = distance / fileRate;
+        if (std::abs (interval - secondsPerBeat) < 0.1)
+            stepSize = distance / 4.0;
+        else if (std::abs (interval - secondsPerBeat / 2.0) < 0.1)
+            stepSize = distance / 2.0;
+    }
+
+    std::array<FilledStep, gridSteps> steps {};
+    std::vector<bool> taken (onsets.size(), false);
+    for (const auto& pass : assignmentPasses())
+    {
+        const double window = pass.window * stepSize;
+        for (const int step : pass.steps)
+        {
+            if (steps[static_cast<size_t> (step)].filled)
+                continue;
+
+            const double expected = gridStart + step * stepSize;
+            int best = -1;
+            double bestScore = 0.0;
+            for (size_t k = 0; k < onsets.size(); ++k)
+            {
+                const auto& onset = onsets[k];
+                const double distance = std::abs (static_cast<double> (onset.samplePosition) - expected);
+                if (taken[k] || distance > window || onset.confidence < pass.minimumConfidence)
+                    continue;
+                const double score = (1.0 - distance / window) * onset.confidence * onset.velocity * positionWeights[step % 16];
+                if (best < 0 || score > bestScore)
+                {
+                    best = static_cast<int> (k);
+                    bestScore = score;
+                }
+            }
+            if (best < 0)
+                continue;
+
+            const auto& chosen = onsets[static_cast<size_t> (best)];
+            taken[static_cast<size_t> (best)] = true;
+            auto& slot = steps[static_cast<size_t> (step)];
+            slot.filled = true;
+            slot.timing = juce::jlimit (-0.5, 0.5, (static_cast<double> (chosen.samplePosition) - expected) / stepSize);
+            slot.velocity = chosen.velocity;
+        }
+    }
+
+    // Pull isolated outliers towards their neighbours.
+    for (int s = 1; s < gridSteps - 1; ++s)
+    {
+        auto& slot = steps[static_cast<size_t> (s)];
+        if (! slot.filled)
+            continue;
+        const auto& before = steps[static_cast<size_t> (s - 1)];
+        const auto& after = steps[static_cast<size_t> (s + 1)];
+        const double m = ((before.filled ? before.timing : 0.0) + (after.filled ? after.timing : 0.0)) / 2.0;
+        if (std::abs (slot.timing - m) > 0.3)
+            slot.timing = 0.3 * slot.timing + 0.7 * m;
+    }
+
+    groove.setNumSteps (16);
+    groove.setNumBars (4);
+    groove.setActiveStepCount (gridSteps);
+    for (int step = 0; step < gridSteps; ++step)
+    {
+        const auto& slot = steps[static_cast<size_t> (step)];
+        groove.setStepTimingResizing (step, static_cast<float> (juce::jlimit (-0.49, 0.49, slot.timing)));
+        groove.setStepVelocityResizing (step, slot.velocity);
+    }
+    return true;
+}
+} // namespace Pulsekin

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "groove/GrooveTemplate.h"
+
+namespace Pulsekin
+{
+// The preset file format: a "GroovePreset" XML document holding a groove's name, category,
+// description, steps, feel settings and grouped blocks.
+
+// Largest preset file read: a full 256 x 8 groove is a few hundred kilobytes.
+constexpr juce::int64 maxPresetFileBytes = 4 * 1024 * 1024;
+
+struct PresetWriteOptions
+{
+    bool withAuthor = false;    // author "User", as the processor writes user grooves
+    bool withBlockSteps = true; // each block's Steps list
+};
+
+std::unique_ptr<juce::XmlElement> createPresetDocument (const GrooveTemplate& groove, PresetWriteOptions options);
+
+// Writes the document next to the target and moves it into place, so a failure mid-write never
+// leaves a damaged preset behind or destroys the one being replaced.
+bool writePresetDocument (const juce::XmlElement& document, const juce::File& target);
+
+// Applies a parsed "GroovePreset" document to the groove, every missing or unreadable value taking
+// its default. listName and folderCategory stand in for a missing name and category.
+void applyPresetDocument (const juce::XmlElement& document, GrooveTemplate& groove, const juce::String& listName,
+                          const juce::String& folderCategory);
+
+// A groove or category name made safe as one file or folder name inside the presets tree.
+juce::String sanitisedPresetName (const juce::String& name);
+} // namespace Pulsekin

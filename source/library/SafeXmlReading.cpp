@@ -1,0 +1,87 @@
+#include "library/SafeXmlReading.h"
+
+#include <cstring>
+
+namespace Pulsekin
+{
+namespace
+{
+// An upper bound of the element nesting: counts opening and closing tags, skipping comments,
+// declarations and quoted attribute values, without building anything.
+bool nestingWithin (const char* text, size_t length, int maxDepth)
+{
+    int depth = 0;
+    size_t i = 0;
+    while (i < length)
+    {
+        if (text[i] != '<')
+        {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= length)
+            return true;
+
+        const char next = text[i + 1];
+        if (next == '/')
+            depth = std::max (0, depth - 1);
+        else if (next != '!' && next != '?')
+        {
+            // Find the end of the tag, honouring quotes; a self-closing tag opens nothing.
+            size_t j = i + 1;
+            char quote = 0;
+            for (; j < length; ++j)
+            {
+                if (quote != 0)
+                {
+                    if (text[j] == quote)
+                        quote = 0;
+                }
+                else if (text[j] == '"' || text[j] == '\'')
+                    quote = text[j];
+                else if (text[j] == '>')
+                    break;
+            }
+            const bool selfClosing = j < length && j > i + 1 && text[j - 1] == '/';
+            if (! selfClosing && ++depth > maxDepth)
+                return false;
+            i = j;
+        }
+        ++i;
+    }
+    return true;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* text, size_t numBytes, bool rootOnly, int maxDepth)
+{
+    if (text == nullptr || numBytes == 0)
+        return nullptr;
+
+    const auto* zero = static_cast<const char*> (std::memchr (text, 0, numBytes));
+    const size_t length = zero != nullptr ? static_cast<size_t> (zero - text) : numBytes;
+    if (length == 0 || length > static_cast<size_t> (std::numeric_limits<int>::max())
+        || ! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (length)))
+        return nullptr;
+    if (! rootOnly && ! nestingWithin (text, length, maxDepth))
+        return nullptr;
+
+    juce::XmlDocument document (juce::String::fromUTF8 (text, static_cast<int> (length)));
+    return document.getDocumentElement (rootOnly);
+}
+
+std::unique_ptr<juce::XmlElement> readUntrustedXmlFile (const juce::File& file, juce::int64 maxBytes, bool rootOnly, int maxDepth)
+{
+    if (! file.existsAsFile() || file.getSize() > maxBytes)
+        return nullptr;
+
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return nullptr;
+    juce::MemoryBlock bytes;
+    in.readIntoMemoryBlock (bytes, static_cast<int> (juce::jmin<juce::int64> (maxBytes + 1, std::numeric_limits<int>::max())));
+    if (static_cast<juce::int64> (bytes.getSize()) > maxBytes)
+        return nullptr;
+    return parseUntrustedXml (static_cast<const char*> (bytes.getData()), bytes.getSize(), rootOnly, maxDepth);
+}
+} // namespace Pulsekin

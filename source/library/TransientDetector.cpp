@@ -1,0 +1,163 @@
+#include "library/TransientDetector.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Running sums make every band energy O(1) per frame instead of O(frame size).
+struct PrefixSums
+{
+    std::vector<double> squares;     // squares[k] = sum of x^2 over samples 0 .. k-1
+    std::vector<double> differences; // differences[k] = sum of (x[j] - x[j-1])^2 over j = 1 .. k-1
+
+    explicit PrefixSums (const std::vector<float>& mono)
+        : squares (mono.size() + 1, 0.0), differences (mono.size() + 1, 0.0)
+    {
+        for (size_t k = 0; k < mono.size(); ++k)
+        {
+            squares[k + 1] = squares[k] + static_cast<double> (mono[k]) * mono[k];
+            const double d = k > 0 ? static_cast<double> (mono[k]) - mono[k - 1] : 0.0;
+            differences[k + 1] = differences[k] + (k > 0 ? d * d : 0.0);
+        }
+    }
+
+    // Sums over [from, to), clipped to the audio.
+    double squaresBetween (size_t from, size_t to) const { return range (squares, from, to); }
+    double differencesBetween (size_t from, size_t to) const { return range (differences, from, to); }
+
+private:
+    static double range (const std::vector<double>& sums, size_t from, size_t to)
+    {
+        const size_t end = std::min (to, sums.size() - 1);
+        return from < end ? std::max (0.0, sums[end] - sums[from]) : 0.0;
+    }
+};
+
+std::vector<float> mixToMono (const juce::AudioBuffer<float>& audio)
+{
+    const int channels = audio.getNumChannels();
+    std::vector<float> mono (static_cast<size_t> (audio.getNumSamples()), 0.0f);
+    if (channels == 0)
+        return mono;
+    for (int c = 0; c < channels; ++c)
+    {
+        const float* samples = audio.getReadPointer (c);
+        for (size_t i = 0; i < mono.size(); ++i)
+            mono[i] += samples[i];
+    }
+    for (auto& s : mono)
+        s /= static_cast<float> (channels);
+    return mono;
+}
+} // namespace
+
+std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<float>& audio, double sampleRate) const
+{
+    std::vector<Onset> onsets;
+    const auto mono = mixToMono (audio);
+    const auto numSamples = static_cast<juce::int64> (mono.size());
+    if (numSamples < frameSize)
+        return onsets;
+
+    const int count = static_cast<int> ((numSamples - frameSize) / hopSize);
+    if (count <= 0)
+        return onsets;
+
+    const PrefixSums sums (mono);
+    std::vector<double> novelty (static_cast<size_t> (count), 0.0);
+    double previous[3] = { 0.0, 0.0, 0.0 };
+    for (int f = 0; f < count; ++f)
+    {
+        const auto s = static_cast<size_t> (f) * hopSize;
+        const double bands[3] = { std::sqrt (sums.squaresBetween (s, s + 256)),
+                                  std::sqrt (sums.squaresBetween (s + 256, s + 1024)),
+                                  std::sqrt (sums.differencesBetween (s + 1, s + frameSize) / frameSize) };
+        double value = 0.0;
+        for (int b = 0; b < 3; ++b)
+        {
+            if (f > 0)
+                value += std::max (0.0, bands[b] - previous[b]);
+            previous[b] = bands[b];
+        }
+        novelty[static_cast<size_t> (f)] = value;
+    }
+
+    // Median of three (at the ends, the larger of the two that exist).
+    std::vector<double> smoothed (novelty.size());
+    for (int i = 0; i < count; ++i)
+    {
+        const auto at = [&novelty] (int k) { return novelty[static_cast<size_t> (k)]; };
+        if (count == 1)
+            smoothed[0] = at (0);
+        else if (i == 0 || i == count - 1)
+            smoothed[static_cast<size_t> (i)] = std::max (at (i), at (i == 0 ? 1 : i - 1));
+        else
+        {
+            double window[3] = { at (i - 1), at (i), at (i + 1) };
+            std::sort (window, window + 3);
+            smoothed[static_cast<size_t> (i)] = window[1];
+        }
+    }
+
+    // Local mean and deviation over 101 frames, from running sums.
+    std::vector<double> sum (static_cast<size_t> (count) + 1, 0.0), sumSquares (static_cast<size_t> (count) + 1, 0.0);
+    for (int i = 0; i < count; ++i)
+    {
+        sum[static_cast<size_t> (i) + 1] = sum[static_cast<size_t> (i)] + smoothed[static_cast<size_t> (i)];
+        sumSquares[static_cast<size_t> (i) + 1] = sumSquares[static_cast<size_t> (i)] + smoothed[static_cast<size_t> (i)] * smoothed[static_cast<size_t> (i)];
+    }
+    const auto localStats = [&] (int i, double& mean, double& deviation)
+    {
+        const int from = std::max (0, i - 50);
+        const int to = std::min (count, i + 50);
+        const double n = to - from;
+        mean = (sum[static_cast<size_t> (to)] - sum[static_cast<size_t> (from)]) / n;
+        const double variance = (sumSquares[static_cast<size_t> (to)] - sumSquares[static_cast<size_t> (from)]) / n - mean * mean;
+        deviation = std::sqrt (std::max (0.0, variance));
+    };
+
+    const double stdDevMult = 2.5 - sensitivity;
+    const int minGap = static_cast<int> (minimumGapMs / 1000.0 * sampleRate / hopSize);
+    int lastPeak = -1;
+
+    for (int i = 2; i <= count - 3; ++i)
+    {
+        const double value = smoothed[static_cast<size_t> (i)];
+        bool isPeak = true;
+        for (const int k : { i - 2, i - 1, i + 1, i + 2 })
+            isPeak = isPeak && value > smoothed[static_cast<size_t> (k)];
+        if (! isPeak)
+            continue;
+
+        double mean = 0.0, deviation = 0.0;
+        localStats (i, mean, deviation);
+        if (value <= std::max (0.001, stdDevMult * deviation + mean))
+            continue;
+        if (lastPeak >= 0 && i - lastPeak < minGap)
+            continue;
+        lastPeak = i;
+
+        const juce::int64 windowStart = std::max<juce::int64> (0, static_cast<juce::int64> (hopSize) * (i - 2));
+        const juce::int64 windowEnd = std::min<juce::int64> (static_cast<juce::int64> (hopSize) * (i - 2) + 256, numSamples - 1);
+        juce::int64 position = static_cast<juce::int64> (hopSize) * (i - 2) + 128;
+        float loudest = -1.0f;
+        for (juce::int64 k = windowStart; k < windowEnd; ++k)
+        {
+            const float magnitude = std::abs (mono[static_cast<size_t> (k)]);
+            if (magnitude > loudest)
+            {
+                loudest = magnitude;
+                position = k;
+            }
+        }
+
+        Onset onset;
+        onset.samplePosition = position;
+        const double energy = sums.squaresBetween (static_cast<size_t> (position), static_cast<size_t> (position) + 256);
+        onset.velocity = static_cast<float> (juce::jlimit (0.1, 1.0, 5.0 * std::sqrt (energy / 256.0)));
+        onset.confidence = static_cast<float> (juce::jlimit (0.0, 1.0, (value - mean) / (deviation + 0.0001) / stdDevMult));
+        onsets.push_back (onset);
+    }
+    return onsets;
+}
