@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that need instrumented builds of their own: the restore-while-playing stress test under
 # ThreadSanitizer, and short libFuzzer runs (with AddressSanitizer and UBSan) of the parsers the
-# outside world feeds: host state blocks and imported MIDI files.
+# outside world feeds: host state blocks, imported MIDI files, preset files and audio files.
 # Saved findings go in fuzz/regressions/<target>/ and are replayed on every run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -26,7 +26,8 @@ fi
 echo "=== libFuzzer: ${fuzz_seconds} s per target ==="
 CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_dir" "${common[@]}" -DPULSEKIN_BUILD_TESTS=OFF \
     -DPULSEKIN_SANITIZER=address -DPULSEKIN_BUILD_FUZZERS=ON > /dev/null
-cmake --build "$fuzz_dir" --target pulsekin_fuzz_host_state pulsekin_fuzz_midi_import --parallel "$jobs"
+cmake --build "$fuzz_dir" --parallel "$jobs" --target pulsekin_fuzz_host_state pulsekin_fuzz_midi_import \
+    pulsekin_fuzz_preset_file pulsekin_fuzz_audio_import
 
 run_fuzzer() {
     local target="$1" name="$2"; shift 2
@@ -46,3 +47,5 @@ run_fuzzer() {
 
 run_fuzzer pulsekin_fuzz_host_state host_state "$root/fuzz/corpus/host_state"
 run_fuzzer pulsekin_fuzz_midi_import midi_import "$root/resources/factory_grooves"
+run_fuzzer pulsekin_fuzz_preset_file preset_file "$root/fuzz/corpus/preset_file"
+run_fuzzer pulsekin_fuzz_audio_import audio_import "$root/fuzz/corpus/audio_import"

@@ -105,9 +105,13 @@ bool extractGrooveFromAudio (const juce::String& path, GrooveTemplate& groove, d
         gridStart = static_cast<double> (strong[0]->samplePosition);
         const double distance = static_cast<double> (strong[1]->samplePosition - strong[0]->samplePosition);
         const double interval = distance / fileRate;
-        if (std::abs (interval - secondsPerBeat) < 0.1)
+        // The lock follows a loop a little off the host tempo, but never by more than 10 %:
+        // at 120 BPM two swung sixteenths (0.15 s apart) would otherwise pass for half a beat
+        // and shrink the grid to 0.6 of a step.
+        const auto close = [stepSize] (double candidate) { return std::abs (candidate - stepSize) < 0.1 * stepSize; };
+        if (std::abs (interval - secondsPerBeat) < 0.1 && close (distance / 4.0))
             stepSize = distance / 4.0;
-        else if (std::abs (interval - secondsPerBeat / 2.0) < 0.1)
+        else if (std::abs (interval - secondsPerBeat / 2.0) < 0.1 && close (distance / 2.0))
             stepSize = distance / 2.0;
     }
 

@@ -34,17 +34,25 @@ private:
     }
 };
 
+// A hit on the very first sample has no frame before it to rise from, and would be missed,
+// shifting a whole loop's grid by a step: the analysis sees a little silence first.
+constexpr int leadingSilence = 512;
+
+// Below -60 dBFS a "peak" found only silence: the middle band's window runs ahead of the hit and
+// reports it early, in the quiet before it.
+constexpr float silenceFloor = 0.001f;
+
 std::vector<float> mixToMono (const juce::AudioBuffer<float>& audio)
 {
     const int channels = audio.getNumChannels();
-    std::vector<float> mono (static_cast<size_t> (audio.getNumSamples()), 0.0f);
+    std::vector<float> mono (static_cast<size_t> (audio.getNumSamples() + leadingSilence), 0.0f);
     if (channels == 0)
         return mono;
     for (int c = 0; c < channels; ++c)
     {
         const float* samples = audio.getReadPointer (c);
-        for (size_t i = 0; i < mono.size(); ++i)
-            mono[i] += samples[i];
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            mono[static_cast<size_t> (i + leadingSilence)] += samples[i];
     }
     for (auto& s : mono)
         s /= static_cast<float> (channels);
@@ -55,10 +63,10 @@ std::vector<float> mixToMono (const juce::AudioBuffer<float>& audio)
 std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<float>& audio, double sampleRate) const
 {
     std::vector<Onset> onsets;
+    if (audio.getNumSamples() < frameSize)
+        return onsets;
     const auto mono = mixToMono (audio);
     const auto numSamples = static_cast<juce::int64> (mono.size());
-    if (numSamples < frameSize)
-        return onsets;
 
     const int count = static_cast<int> ((numSamples - frameSize) / hopSize);
     if (count <= 0)
@@ -124,9 +132,10 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
     for (int i = 2; i <= count - 3; ++i)
     {
         const double value = smoothed[static_cast<size_t> (i)];
-        bool isPeak = true;
-        for (const int k : { i - 2, i - 1, i + 1, i + 2 })
-            isPeak = isPeak && value > smoothed[static_cast<size_t> (k)];
+        // The median of three turns every sharp attack into a two-frame plateau: a peak rises above
+        // the frames before it and is not exceeded by the two after it (the plateau's first frame).
+        const bool isPeak = value > smoothed[static_cast<size_t> (i - 2)] && value > smoothed[static_cast<size_t> (i - 1)]
+                            && value >= smoothed[static_cast<size_t> (i + 1)] && value >= smoothed[static_cast<size_t> (i + 2)];
         if (! isPeak)
             continue;
 
@@ -136,10 +145,12 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
             continue;
         if (lastPeak >= 0 && i - lastPeak < minGap)
             continue;
-        lastPeak = i;
 
+        // The hit lies somewhere in the peak frame's 256-sample band window, which starts at 64 i:
+        // search from two hops before it to that window's end (ending the search at 64 (i - 2) + 256
+        // would stop before the hit ever enters the frame).
         const juce::int64 windowStart = std::max<juce::int64> (0, static_cast<juce::int64> (hopSize) * (i - 2));
-        const juce::int64 windowEnd = std::min<juce::int64> (static_cast<juce::int64> (hopSize) * (i - 2) + 256, numSamples - 1);
+        const juce::int64 windowEnd = std::min<juce::int64> (static_cast<juce::int64> (hopSize) * i + 256, numSamples - 1);
         juce::int64 position = static_cast<juce::int64> (hopSize) * (i - 2) + 128;
         float loudest = -1.0f;
         for (juce::int64 k = windowStart; k < windowEnd; ++k)
@@ -152,8 +163,12 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
             }
         }
 
+        if (loudest < silenceFloor)
+            continue;
+        lastPeak = i;
+
         Onset onset;
-        onset.samplePosition = position;
+        onset.samplePosition = std::max<juce::int64> (0, position - leadingSilence);
         const double energy = sums.squaresBetween (static_cast<size_t> (position), static_cast<size_t> (position) + 256);
         onset.velocity = static_cast<float> (juce::jlimit (0.1, 1.0, 5.0 * std::sqrt (energy / 256.0)));
         onset.confidence = static_cast<float> (juce::jlimit (0.0, 1.0, (value - mean) / (deviation + 0.0001) / stdDevMult));

@@ -1,0 +1,168 @@
+#include "library/AudioGrooveExtraction.h"
+#include "library/TemplateLibrary.h"
+#include "processor/TactwrightAudioProcessor.h"
+
+#include "support/AudioFixtures.h"
+#include "support/MidiCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr double hostTempo = 120.0;
+
+// Timing tolerance: onsets are found to within a few samples of a burst's loudest sample, well
+// under 2 % of a sixteenth (5512.5 samples at 44.1 kHz).
+constexpr float timingTolerance = 0.02f;
+
+std::unique_ptr<GrooveTemplate> extracted (const juce::File& file, double bpm = hostTempo)
+{
+    auto groove = std::make_unique<GrooveTemplate>();
+    EXPECT_TRUE (Pulsekin::extractGrooveFromAudio (file.getFullPathName(), *groove, 48000.0, bpm)) << file.getFileName();
+    return groove;
+}
+
+juce::File fixture (const juce::String& name, const std::vector<FixtureHit>& hits, double seconds, double rate, int channels)
+{
+    static const auto folder = makeTestFolder ("audio-import");
+    return writeAudioFile (folder.getChildFile (name), renderHits (hits, static_cast<int> (seconds * rate), channels, rate), rate);
+}
+
+int filledSteps (const GrooveTemplate& groove)
+{
+    int filled = 0;
+    for (int step = 0; step < 64; ++step)
+        filled += groove.getStepVelocity (step) > 0.0f ? 1 : 0;
+    return filled;
+}
+} // namespace
+
+TEST (AudioGrooveImport, OnGridSixteenthsInEveryFormatRateAndChannelCount)
+{
+    struct Case { const char* name; double rate; int channels; };
+    const Case cases[] = { { "grid-44k-stereo.wav", 44100.0, 2 }, { "grid-48k-mono.aiff", 48000.0, 1 },
+                           { "grid-48k-stereo.flac", 48000.0, 2 }, { "grid-44k-mono.flac", 44100.0, 1 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // Beats loud, the rest softer: velocities must follow.
+        const auto hits = sixteenthHits (hostTempo, c.rate, 4, 0.0, {}, [] (int step) { return step % 4 == 0 ? 0.9f : 0.3f; });
+        const auto groove = extracted (fixture (c.name, hits, 8.2, c.rate, c.channels));
+
+        EXPECT_EQ (groove->getTotalSteps(), 64);
+        EXPECT_GE (filledSteps (*groove), 62);
+        for (int step = 0; step < 64; ++step)
+            if (groove->getStepVelocity (step) > 0.0f)
+                EXPECT_NEAR (groove->getStepTiming (step), 0.0f, timingTolerance) << "step " << step;
+        EXPECT_GT (groove->getStepVelocity (8), groove->getStepVelocity (9));
+        EXPECT_GT (groove->getStepVelocity (36), groove->getStepVelocity (38));
+    }
+}
+
+TEST (AudioGrooveImport, SwungLateAndShiftedLoops)
+{
+    {
+        SCOPED_TRACE ("every second sixteenth 0.2 of a step late");
+        const auto hits = sixteenthHits (hostTempo, 44100.0, 4, 0.0, [] (int step) { return step % 2 == 1 ? 0.2 : 0.0; });
+        const auto groove = extracted (fixture ("swung.wav", hits, 8.2, 44100.0, 2));
+        int checked = 0;
+        for (int step = 1; step < 64; step += 2)
+            if (groove->getStepVelocity (step) > 0.0f)
+            {
+                EXPECT_NEAR (groove->getStepTiming (step), 0.2f, timingTolerance) << step;
+                ++checked;
+            }
+        EXPECT_GE (checked, 30);
+    }
+    {
+        SCOPED_TRACE ("an isolated late hit is pulled towards its neighbours");
+        auto hits = sixteenthHits (hostTempo, 44100.0, 4);
+        hits[20].sample += 0.45 * 5512.5;
+        const auto groove = extracted (fixture ("late-hit.wav", hits, 8.2, 44100.0, 2));
+        EXPECT_NEAR (groove->getStepTiming (20), 0.3f * 0.45f, timingTolerance);
+        EXPECT_NEAR (groove->getStepTiming (19), 0.0f, timingTolerance);
+    }
+    {
+        SCOPED_TRACE ("leading silence: the grid starts at the first strong hit");
+        const auto hits = sixteenthHits (hostTempo, 48000.0, 4, 0.75 * 48000.0);
+        const auto groove = extracted (fixture ("leading-silence.wav", hits, 9.0, 48000.0, 2));
+        for (int step = 0; step < 48; ++step)
+        {
+            EXPECT_GT (groove->getStepVelocity (step), 0.0f) << step;
+            EXPECT_NEAR (groove->getStepTiming (step), 0.0f, timingTolerance) << step;
+        }
+    }
+    {
+        SCOPED_TRACE ("loud beats a beat apart lock the grid even when the host tempo differs a little");
+        const auto hits = sixteenthHits (126.0, 48000.0, 4, 0.0, {}, [] (int step) { return step % 4 == 0 ? 0.9f : 0.05f; });
+        const auto groove = extracted (fixture ("faster-loop.wav", hits, 8.2, 48000.0, 2));
+        // The grid is measured from the first two beats, so a few samples of error in them
+        // grow along the loop: tight near the start, looser at its end.
+        for (const int step : { 4, 8, 12, 20 })
+            EXPECT_NEAR (groove->getStepTiming (step), 0.0f, timingTolerance) << step;
+        for (const int step : { 40, 52, 60 })
+            EXPECT_NEAR (groove->getStepTiming (step), 0.0f, 0.05f) << step;
+        // Against the host's own grid the last beat would sit 60 x (1 - 120/126) = 2.9 steps early.
+        EXPECT_GT (groove->getStepVelocity (60), 0.5f);
+    }
+}
+
+TEST (AudioGrooveImport, OnlyTheFirstFourBarsAreAnalysed)
+{
+    // Bars 5 and 6 hold hits a third of a step late; they must not reach the groove.
+    auto hits = sixteenthHits (hostTempo, 44100.0, 4);
+    for (const auto& late : sixteenthHits (hostTempo, 44100.0, 2, 352800.0, [] (int) { return 0.33; }))
+        hits.push_back (late);
+    const auto groove = extracted (fixture ("six-bars.flac", hits, 12.5, 44100.0, 2));
+    EXPECT_GE (filledSteps (*groove), 62);
+    for (int step = 0; step < 64; ++step)
+        if (groove->getStepVelocity (step) > 0.0f)
+            EXPECT_NEAR (groove->getStepTiming (step), 0.0f, timingTolerance) << step;
+}
+
+TEST (AudioGrooveImport, UnusableAudioIsRefusedAndTheLibraryKeepsItsGrooves)
+{
+    const auto folder = makeTestFolder ("audio-import-bad");
+    juce::AudioBuffer<float> silence (2, 48000 * 8);
+    silence.clear();
+    const std::vector<juce::File> bad {
+        folder.getChildFile ("missing.wav"),
+        writeAudioFile (folder.getChildFile ("silent.wav"), silence, 48000.0),
+        fixture ("too-short.wav", { { 10.0, 0.9f } }, 1000.0 / 48000.0, 48000.0, 1),
+        [&] { auto f = folder.getChildFile ("empty.wav"); f.replaceWithData ("", 0); return f; }(),
+        [&] { auto f = folder.getChildFile ("text.wav"); f.replaceWithText ("this is not audio"); return f; }(),
+        [&] { auto f = folder.getChildFile ("groove.mid"); f.replaceWithText ("MThd"); return f; }(),
+    };
+
+    TemplateLibrary library { juce::File() };
+    library.loadBuiltInTemplates();
+    int callbacks = 0;
+    library.onLibraryChanged = [&callbacks] { ++callbacks; };
+    const auto before = library.getTemplateNames();
+    for (const auto& file : bad)
+        EXPECT_FALSE (library.importAudioFile (file.getFullPathName(), 48000.0, hostTempo)) << file.getFileName();
+    EXPECT_EQ (library.getTemplateNames(), before);
+    EXPECT_EQ (callbacks, 0);
+
+    // And a good one is stored under its file name, in "Imported".
+    const auto good = fixture ("My Loop.wav", sixteenthHits (hostTempo, 48000.0, 4), 8.2, 48000.0, 2);
+    ASSERT_TRUE (library.importAudioFile (good.getFullPathName(), 48000.0, hostTempo));
+    EXPECT_EQ (library.getTemplateCategory ("My Loop"), "Imported");
+    EXPECT_EQ (callbacks, 1);
+}
+
+TEST (AudioGrooveImport, TheProcessorImportsAndLoadsTheGroove)
+{
+    TactwrightAudioProcessor processor;
+    const auto hits = sixteenthHits (hostTempo, 48000.0, 4, 0.0, [] (int step) { return step % 2 == 1 ? 0.15 : 0.0; });
+    const auto file = fixture ("Processor Loop.flac", hits, 8.2, 48000.0, 2);
+
+    ASSERT_TRUE (processor.importAudioGroove (file.getFullPathName()));
+    EXPECT_EQ (processor.getCurrentTemplateName(), "Processor Loop");
+    EXPECT_NEAR (processor.getCurrentGroove()->getStepTiming (3), 0.15f, timingTolerance);
+    EXPECT_EQ (processor.getTemplateLibrary().getTemplateCategory ("Processor Loop"), "Imported");
+
+    EXPECT_FALSE (processor.importAudioGroove (file.getSiblingFile ("nothing-here.wav").getFullPathName()));
+    EXPECT_EQ (processor.getCurrentTemplateName(), "Processor Loop");
+}

@@ -1,0 +1,58 @@
+#include "AudioFixtures.h"
+
+#include <cmath>
+
+juce::AudioBuffer<float> renderHits (const std::vector<FixtureHit>& hits, int numSamples, int numChannels, double sampleRate)
+{
+    juce::AudioBuffer<float> audio (numChannels, numSamples);
+    audio.clear();
+    juce::Random noise (1234);
+    const int length = static_cast<int> (0.03 * sampleRate);
+    for (const auto& hit : hits)
+    {
+        const int start = static_cast<int> (std::round (hit.sample));
+        for (int k = 0; k < length && start + k < numSamples; ++k)
+        {
+            if (start + k < 0)
+                continue;
+            const float value = hit.amplitude * std::exp (-5.0f * static_cast<float> (k) / static_cast<float> (length))
+                                * (noise.nextFloat() * 2.0f - 1.0f);
+            for (int c = 0; c < numChannels; ++c)
+                audio.setSample (c, start + k, value);
+        }
+    }
+    return audio;
+}
+
+std::vector<FixtureHit> sixteenthHits (double bpm, double sampleRate, int bars, double startSample,
+                                       const std::function<double (int)>& offset, const std::function<float (int)>& amplitude)
+{
+    const double stepSamples = sampleRate * 60.0 / bpm / 4.0;
+    std::vector<FixtureHit> hits;
+    for (int step = 0; step < bars * 16; ++step)
+        hits.push_back ({ startSample + (step + (offset ? offset (step) : 0.0)) * stepSamples, amplitude ? amplitude (step) : 0.8f });
+    return hits;
+}
+
+juce::File writeAudioFile (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    std::unique_ptr<juce::AudioFormat> format;
+    const auto extension = file.getFileExtension().toLowerCase();
+    if (extension == ".wav")
+        format = std::make_unique<juce::WavAudioFormat>();
+    else if (extension == ".aiff")
+        format = std::make_unique<juce::AiffAudioFormat>();
+    else
+        format = std::make_unique<juce::FlacAudioFormat>();
+
+    file.deleteFile();
+    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream());
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format->createWriterFor (stream.get(), sampleRate, static_cast<unsigned int> (audio.getNumChannels()), 24, {}, 0));
+    if (writer != nullptr)
+    {
+        stream.release(); // the writer owns it now
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    }
+    return file;
+}
