@@ -24,7 +24,16 @@ std::unique_ptr<GrooveTemplate> extracted (const juce::File& file, double bpm = 
 
 juce::File fixture (const juce::String& name, const std::vector<FixtureHit>& hits, double seconds, double rate, int channels)
 {
-    static const auto folder = makeTestFolder ("audio-import");
+    // One folder per test, made fresh when the test writes its first file: test processes run
+    // in parallel and must not clear each other's fixtures.
+    static juce::String folderTest;
+    static juce::File folder;
+    const juce::String test (::testing::UnitTest::GetInstance()->current_test_info()->name());
+    if (test != folderTest)
+    {
+        folderTest = test;
+        folder = makeTestFolder ("audio-import-" + test);
+    }
     return writeAudioFile (folder.getChildFile (name), renderHits (hits, static_cast<int> (seconds * rate), channels, rate), rate);
 }
 
