@@ -3,9 +3,9 @@
 
 #include "FuzzerSupport.h"
 
+#include "library/AudioGrooveExtraction.h"
 #include "library/TransientDetector.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
@@ -15,12 +15,9 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static juce::AudioFormatManager formats = []
-    {
-        juce::AudioFormatManager manager;
-        manager.registerBasicFormats();
-        return manager;
-    }();
+    static juce::AudioFormatManager formats;
+    if (formats.getNumKnownFormats() == 0)
+        Pulsekin::registerImportFormats (formats);
 
     std::unique_ptr<juce::AudioFormatReader> reader (
         formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (data, size, false)));

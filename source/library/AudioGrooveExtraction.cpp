@@ -4,8 +4,6 @@
 #include "groove/MidiFileReading.h"
 #include "library/TransientDetector.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
 #include <array>
 #include <cmath>
 
@@ -51,10 +49,21 @@ std::vector<Pass> assignmentPasses()
 double usableTempo (double bpm) { return std::isfinite (bpm) && bpm > 0.0 ? juce::jlimit (20.0, 999.0, bpm) : 120.0; }
 } // namespace
 
+void registerImportFormats (juce::AudioFormatManager& formats)
+{
+    formats.registerFormat (new juce::WavAudioFormat(), true);
+    formats.registerFormat (new juce::AiffAudioFormat(), false);
+    formats.registerFormat (new juce::FlacAudioFormat(), false);
+    formats.registerFormat (new juce::OggVorbisAudioFormat(), false);
+   #if JUCE_WINDOWS && JUCE_USE_WINDOWS_MEDIA_FORMAT
+    formats.registerFormat (new juce::WindowsMediaAudioFormat(), false);
+   #endif
+}
+
 bool extractGrooveFromAudio (const juce::String& path, GrooveTemplate& groove, double sampleRate, double bpm)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    registerImportFormats (formats);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (fileFromUserPath (path)));
     if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels <= 0)
     {

@@ -2,8 +2,15 @@
 
 #include "groove/GrooveTemplate.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 namespace Pulsekin
 {
+// The decoders an imported recording may go through: WAV, AIFF, FLAC and Ogg Vorbis, and on
+// Windows the system's media reader (MP3). JUCE's own MP3 decoder is left out: it writes past
+// its buffers on damaged files, and every format is tried on every file.
+void registerImportFormats (juce::AudioFormatManager& formats);
+
 // Fills a 16 x 4 groove from the first four bars (at the given tempo) of an audio file: onsets
 // are found, a sixteenth grid is locked to them and each step takes the onset that fits it best.
 // Only those four bars are read from the file. sampleRate is only reported: the analysis runs at

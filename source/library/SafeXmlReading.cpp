@@ -6,10 +6,20 @@ namespace Pulsekin
 {
 namespace
 {
-// An upper bound of the element nesting: counts opening and closing tags, skipping comments,
-// declarations and quoted attribute values, without building anything.
-bool nestingWithin (const char* text, size_t length, int maxDepth)
+// Checks, without building anything, that the element nesting stays within maxDepth (counting
+// opening and closing tags, honouring quoted attribute values) and that no processing instruction
+// follows the root's start: JUCE's parser loops forever on some of them inside an element ("<g><??>>").
+bool structureIsSafe (const char* text, size_t length, int maxDepth)
 {
+    // The root starts at the first tag that is not a declaration or comment; after that, "<?" may
+    // not appear anywhere (it is never valid there, quoted or not).
+    size_t rootStart = 0;
+    while (rootStart + 1 < length && ! (text[rootStart] == '<' && text[rootStart + 1] != '?' && text[rootStart + 1] != '!'))
+        ++rootStart;
+    for (size_t k = rootStart; k + 1 < length; ++k)
+        if (text[k] == '<' && text[k + 1] == '?')
+            return false;
+
     int depth = 0;
     size_t i = 0;
     while (i < length)
@@ -63,7 +73,7 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* text, size_t nu
     if (length == 0 || length > static_cast<size_t> (std::numeric_limits<int>::max())
         || ! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (length)))
         return nullptr;
-    if (! rootOnly && ! nestingWithin (text, length, maxDepth))
+    if (! structureIsSafe (text, length, rootOnly ? std::numeric_limits<int>::max() : maxDepth))
         return nullptr;
 
     juce::XmlDocument document (juce::String::fromUTF8 (text, static_cast<int> (length)));

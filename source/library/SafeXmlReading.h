@@ -6,11 +6,13 @@
 
 namespace Pulsekin
 {
-// Parses XML handed to us from outside (host state blocks, preset files) without the two ways
-// JUCE's reader can be made to fail hard: malformed UTF-8 is decoded past the end of its buffer,
-// and nesting is parsed recursively, so a deeply nested document exhausts the stack.
+// Parses XML handed to us from outside (host state blocks, preset files) without the ways JUCE's
+// reader can be made to fail hard: malformed UTF-8 is decoded past the end of its buffer, nesting
+// is parsed recursively (a deeply nested document exhausts the stack), and a processing
+// instruction inside an element can make it loop forever.
 // The text ends at its first zero byte. Returns none for invalid UTF-8, nesting deeper than
-// maxDepth, or text that is not XML. rootOnly parses just the root tag and its attributes.
+// maxDepth, a processing instruction after the root's start, or text that is not XML.
+// rootOnly parses just the root tag and its attributes.
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* text, size_t numBytes, bool rootOnly, int maxDepth = 16);
 
 // Reads a file of at most maxBytes and parses it as above.

@@ -205,6 +205,9 @@ TEST (PresetManager, UnusableFilesAreRefusedWithoutTouchingTheGroove)
     writeText (user.getChildFile ("WrongRoot.groove"), "<Something/>");
     writeText (user.getChildFile ("Binary.groove"), juce::String::fromUTF8 ("\xc3\x28 not text"));
     writeText (user.getChildFile ("Deep.groove"), "<GroovePreset>" + juce::String::repeatedString ("<a>", 100000) + "</GroovePreset>");
+    // Found by fuzzing: the XML reader looped forever on these.
+    writeText (user.getChildFile ("Hang.groove"), "<GroovePreset><?" "?>>");
+    writeText (user.getChildFile ("HangInTag.groove"), "<GroovePreset n=\"\"><g p x<?" "?>s");
     {
         juce::MemoryBlock invalidUtf8;
         invalidUtf8.append ("<GroovePreset name=\"\xff\xfe\xff\"/>", 26);
@@ -212,7 +215,7 @@ TEST (PresetManager, UnusableFilesAreRefusedWithoutTouchingTheGroove)
     }
 
     const PresetManager presets (root);
-    for (const auto* name : { "Broken", "WrongRoot", "Binary", "Deep", "Latin1", "NotThere" })
+    for (const auto* name : { "Broken", "WrongRoot", "Binary", "Deep", "Hang", "HangInTag", "Latin1", "NotThere" })
     {
         GrooveTemplate groove;
         groove.setStepVelocity (2, 0.123f);
@@ -235,6 +238,8 @@ TEST (PresetManager, DuplicateNamesAreListedWithTheirCategory)
     EXPECT_TRUE (names.contains ("Groove (Soul)") || names.contains ("Groove (Funk)"));
     EXPECT_TRUE (names.contains ("Groove 2")) << names.joinIntoString (", ");
     EXPECT_EQ (presets.getPresetInfo ("Plain")->category, "User");
+    EXPECT_EQ (presets.getPresetInfo ("Plain")->author, "Unknown");
+    EXPECT_FALSE (presets.getPresetInfo ("Plain")->isFactory);
 }
 
 TEST (PresetStorage, UserGroovesLandInsideThePresetTree)
