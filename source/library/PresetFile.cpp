@@ -61,9 +61,11 @@ void applyParameters (const juce::XmlElement& parameters, GrooveTemplate& groove
     groove.setActiveStepCount (intAttribute (parameters, "activeSteps", 16));
 }
 
+} // namespace
+
 // Blocks are clamped to what the editor can make and must lie inside the groove: a preset file
 // may come from anywhere, and a block of a billion subdivisions would exhaust memory on export.
-void applyGroupedBlocks (const juce::XmlElement& blocks, GrooveTemplate& groove)
+void readGroupedBlocks (const juce::XmlElement& blocks, GrooveTemplate& groove)
 {
     groove.clearGroupedBlocks();
     const int total = groove.getTotalSteps();
@@ -100,7 +102,30 @@ void applyGroupedBlocks (const juce::XmlElement& blocks, GrooveTemplate& groove)
         groove.addGroupedBlock (block); // drops a block overlapping an earlier one
     }
 }
-} // namespace
+void writeGroupedBlocks (const std::vector<GroupedBlock>& blocks, juce::XmlElement& parent, bool withSteps)
+{
+    auto* grouped = parent.createNewChildElement ("GroupedBlocks");
+    for (const auto& block : blocks)
+    {
+        auto* group = grouped->createNewChildElement ("Group");
+        group->setAttribute ("id", block.id);
+        group->setAttribute ("startStep", block.startStep);
+        group->setAttribute ("endStep", block.endStep);
+        group->setAttribute ("subdivisions", block.subdivisions);
+        group->setAttribute ("tension", static_cast<double> (block.tension));
+        group->setAttribute ("rotation", static_cast<double> (block.rotation));
+        group->setAttribute ("velocity", static_cast<double> (block.velocity));
+        group->setAttribute ("gate", static_cast<double> (block.gate));
+        group->setAttribute ("fade", static_cast<double> (block.fade));
+        group->setAttribute ("envelopeType", block.envelopeType);
+        if (withSteps && ! block.stepIndices.empty())
+        {
+            auto* steps = group->createNewChildElement ("Steps");
+            for (const int index : block.stepIndices)
+                steps->createNewChildElement ("Step")->setAttribute ("index", index);
+        }
+    }
+}
 
 std::unique_ptr<juce::XmlElement> createPresetDocument (const GrooveTemplate& groove, PresetWriteOptions options)
 {
@@ -141,29 +166,7 @@ std::unique_ptr<juce::XmlElement> createPresetDocument (const GrooveTemplate& gr
 
     const auto blocks = groove.getGroupedBlocks();
     if (! blocks.empty())
-    {
-        auto* grouped = root->createNewChildElement ("GroupedBlocks");
-        for (const auto& block : blocks)
-        {
-            auto* group = grouped->createNewChildElement ("Group");
-            group->setAttribute ("id", block.id);
-            group->setAttribute ("startStep", block.startStep);
-            group->setAttribute ("endStep", block.endStep);
-            group->setAttribute ("subdivisions", block.subdivisions);
-            group->setAttribute ("tension", static_cast<double> (block.tension));
-            group->setAttribute ("rotation", static_cast<double> (block.rotation));
-            group->setAttribute ("velocity", static_cast<double> (block.velocity));
-            group->setAttribute ("gate", static_cast<double> (block.gate));
-            group->setAttribute ("fade", static_cast<double> (block.fade));
-            group->setAttribute ("envelopeType", block.envelopeType);
-            if (options.withBlockSteps && ! block.stepIndices.empty())
-            {
-                auto* steps = group->createNewChildElement ("Steps");
-                for (const int index : block.stepIndices)
-                    steps->createNewChildElement ("Step")->setAttribute ("index", index);
-            }
-        }
-    }
+        writeGroupedBlocks (blocks, *root, options.withBlockSteps);
     return root;
 }
 
@@ -192,7 +195,7 @@ void applyPresetDocument (const juce::XmlElement& document, GrooveTemplate& groo
         else if (tag.equalsIgnoreCase ("Parameters"))
             applyParameters (*child, groove);
         else if (tag.equalsIgnoreCase ("GroupedBlocks"))
-            applyGroupedBlocks (*child, groove);
+            readGroupedBlocks (*child, groove);
         // "SampleAccurate" is read and ignored, like anything unknown.
     }
 }

@@ -27,6 +27,11 @@ bool writePresetDocument (const juce::XmlElement& document, const juce::File& ta
 void applyPresetDocument (const juce::XmlElement& document, GrooveTemplate& groove, const juce::String& listName,
                           const juce::String& folderCategory);
 
+// The "GroupedBlocks" element shared by preset files and the host state. Reading clears the
+// groove's blocks first and keeps only blocks inside the groove, clamped to what the editor makes.
+void writeGroupedBlocks (const std::vector<GroupedBlock>& blocks, juce::XmlElement& parent, bool withSteps);
+void readGroupedBlocks (const juce::XmlElement& blocksElement, GrooveTemplate& groove);
+
 // A groove or category name made safe as one file or folder name inside the presets tree.
 juce::String sanitisedPresetName (const juce::String& name);
 } // namespace Pulsekin

@@ -22,8 +22,9 @@ std::unique_ptr<juce::XmlElement> readStateRootElement (const void* data, int si
     if (declaredLength <= 0) // zero, or the top bit set
         return nullptr;
 
+    // TactwrightState > GroupedBlocks > Group > Steps > Step is the deepest a state goes.
     auto root = parseUntrustedXml (static_cast<const char*> (data) + 8,
-                                   static_cast<size_t> (juce::jmin (sizeInBytes - 8, declaredLength)), true);
+                                   static_cast<size_t> (juce::jmin (sizeInBytes - 8, declaredLength)), false, 6);
     if (root == nullptr || root->getNumAttributes() > maxStateAttributes)
         return nullptr;
     return root;

@@ -4,6 +4,7 @@
 
 #include "processor/TactwrightAudioProcessor.h"
 
+#include "library/PresetFile.h"
 #include "processor/HostStateFormat.h"
 
 #include <climits>
@@ -103,6 +104,13 @@ void TactwrightAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     state.setAttribute ("selectedGroove2", selectedGroove2);
     state.setAttribute ("selectedCombinationMethod", selectedCombinationMethod);
 
+    // Grouped blocks travel as a child after every attribute, so a project reopens with them;
+    // readers that know only the attributes are not affected.
+    if (liveGrooveEditor != nullptr)
+        if (auto* groove = liveGrooveEditor->getGrooveForSaving())
+            if (const auto blocks = groove->getGroupedBlocks(); ! blocks.empty())
+                Pulsekin::writeGroupedBlocks (blocks, state, true);
+
     copyXmlToBinary (state, destData);
 }
 
@@ -170,6 +178,9 @@ void TactwrightAudioProcessor::restoreFromStateXml (const juce::XmlElement& stat
             restored.setStepVelocity (step, static_cast<float> (state.getDoubleAttribute (stepVelocityKey (step), defaultStepVelocity)));
             restored.setStepTiming (step, static_cast<float> (state.getDoubleAttribute (stepTimingKey (step), 0.0)));
         }
+
+        if (const auto* blocks = state.getChildByName ("GroupedBlocks"))
+            Pulsekin::readGroupedBlocks (*blocks, restored);
 
         liveGrooveEditor->loadTemplate (restored);
         liveGrooveEditor->setActiveStepCount (activeSteps);

@@ -58,6 +58,13 @@ juce::MemoryBlock projectState()
     }
     xml.setAttribute ("hasCustomGroove", true);
     xml.setAttribute ("currentTemplate", "Project Groove");
+    // A grouped block over steps 8-11: three subdivisions, evenly spread.
+    auto* group = xml.createNewChildElement ("GroupedBlocks")->createNewChildElement ("Group");
+    group->setAttribute ("id", 1000);
+    group->setAttribute ("startStep", 8);
+    group->setAttribute ("endStep", 11);
+    group->setAttribute ("subdivisions", 3);
+    group->setAttribute ("velocity", 0.5);
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (xml, block);
     return block;
@@ -103,4 +110,11 @@ TEST (Vst3State, AProjectSavedByOneInstancePlaysTheSameInAnother)
     EXPECT_EQ (firstNotes[0], std::make_pair (juce::int64 (0), 127));
     EXPECT_EQ (firstNotes[1], std::make_pair (juce::int64 (6000 + 1200), 57));
     EXPECT_EQ (firstNotes[2].first, 12000);
+
+    // The block plays its subdivisions in place of steps 8-11 (samples 48000-71999).
+    std::vector<std::pair<juce::int64, int>> inBlock;
+    for (const auto& note : firstNotes)
+        if (note.first >= 48000 && note.first < 72000)
+            inBlock.push_back (note);
+    EXPECT_EQ (inBlock, (std::vector<std::pair<juce::int64, int>> { { 48000, 63 }, { 56000, 63 }, { 64000, 63 } }));
 }

@@ -112,7 +112,7 @@ TEST (HostState, FreshInstanceSavesNothingUntilReadyThenTheWholeDefaultGroove)
     const auto xml = xmlOf (block);
     ASSERT_NE (xml, nullptr);
     EXPECT_TRUE (xml->hasTagName ("TactwrightState"));
-    EXPECT_EQ (xml->getNumChildElements(), 0);
+    EXPECT_EQ (xml->getNumChildElements(), 0) << "no grouped blocks, no child";
 
     const char* const head[] = { "selectedVelocityPattern", "timingParadigm", "pluginScale", "swingAmount", "velocityDepth",
                                  "beatMagnetism", "activeSteps", "stepsPerBar", "numBars", "totalSteps", "numSteps" };
@@ -143,6 +143,8 @@ TEST (HostState, ACustomGrooveSurvivesSaveAndRestore)
     original.setSwing (0.4f);
     original.setActiveSteps (40);
     original.getVelocityPatterns()->setDepth (0.6f);
+    const int blockId = original.handleBlockRequest (CreateBlockMessage ({ 8, 9, 10, 11 }));
+    original.updateGroupedBlockFromEditor (blockId, 6, 0.2f, 0.1f, 70.0f, 30.0f, 1);
     const auto block = saved (original);
 
     TactwrightAudioProcessor restored;
@@ -167,10 +169,21 @@ TEST (HostState, ACustomGrooveSurvivesSaveAndRestore)
     }
     EXPECT_EQ (after->getStringAttribute ("activeSteps"), "40");
 
+    // The grouped block comes back whole, under its own id.
+    const auto blocks = restored.getGroupedBlocks();
+    ASSERT_EQ (blocks.size(), 1u);
+    EXPECT_EQ (blocks[0].id, blockId);
+    EXPECT_EQ (blocks[0].stepIndices, std::vector<int> ({ 8, 9, 10, 11 }));
+    EXPECT_EQ (blocks[0].subdivisions, 6);
+    EXPECT_FLOAT_EQ (blocks[0].tension, 0.2f);
+    EXPECT_FLOAT_EQ (blocks[0].gate, 70.0f);
+    EXPECT_EQ (blocks[0].envelopeType, 1);
+    EXPECT_EQ (restored.getCurrentGroove()->getGroupedBlocks().size(), 1u);
+
     const auto originalNotes = playFourBars (original);
     EXPECT_EQ (playFourBars (restored), originalNotes);
-    ASSERT_EQ (originalNotes.size(), 64u);
-    EXPECT_EQ (originalNotes[40].second, originalNotes[0].second) << "the 40-step loop starts again at sixteenth 40";
+    // 64 sixteenths of a 40-step loop, whose block (4 steps, 6 notes) comes round twice.
+    EXPECT_EQ (originalNotes.size(), 64u - 8u + 12u);
 }
 
 TEST (HostState, RestorePathsOfTheFormat)
@@ -278,6 +291,20 @@ TEST (HostState, DamagedOrHostileBlocksNeverBreakTheGroove)
     blocks.push_back ({ "absurd division", withAttribute ("timingParadigm", "99999") });
     blocks.push_back ({ "absurd scale", withAttribute ("pluginScale", "1000") });
     blocks.push_back ({ "negative active steps", withAttribute ("activeSteps", "-7") });
+    {
+        auto xml = customState (16, 4, 64);
+        auto* grouped = xml.createNewChildElement ("GroupedBlocks");
+        for (const auto* attributes : { "startStep=\"-5\" endStep=\"3\"", "startStep=\"60\" endStep=\"900\"",
+                                        "startStep=\"2\" endStep=\"5\" subdivisions=\"2000000000\" tension=\"nan\"",
+                                        "startStep=\"4\" endStep=\"6\"" })
+        {
+            auto* group = grouped->createNewChildElement ("Group");
+            const auto parsed = juce::parseXML ("<Group " + juce::String (attributes) + "/>");
+            for (int i = 0; i < parsed->getNumAttributes(); ++i)
+                group->setAttribute (parsed->getAttributeName (i), parsed->getAttributeValue (i));
+        }
+        blocks.push_back ({ "damaged grouped blocks", blockOf (xml) });
+    }
 
     const auto deep = "<TactwrightState>" + juce::String::repeatedString ("<a>", 200000);
     juce::MemoryBlock nested;
@@ -309,5 +336,7 @@ TEST (HostState, DamagedOrHostileBlocksNeverBreakTheGroove)
         EXPECT_TRUE (processor.getPluginScale() == 0.5f || processor.getPluginScale() == 0.75f || processor.getPluginScale() == 1.0f);
         EXPECT_TRUE (std::isfinite (processor.getLiveGrooveEditor()->getSwingAmount()));
         EXPECT_TRUE (processor.isReadyToSaveState());
+        for (const auto& b : processor.getCurrentGroove()->getGroupedBlocks())
+            EXPECT_TRUE (b.startStep >= 0 && b.endStep < 64 && b.subdivisions >= 1 && b.subdivisions <= 1024 && std::isfinite (b.tension));
     }
 }
