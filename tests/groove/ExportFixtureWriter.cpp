@@ -2,6 +2,8 @@
 
 #include "processor/TactwrightAudioProcessor.h"
 
+#include "support/ScratchPresets.h"
+
 #include <cstdio>
 
 int main (int argc, char** argv)
@@ -13,6 +15,7 @@ int main (int argc, char** argv)
     }
 
     const juce::ScopedJuceInitialiser_GUI juce;
+    struct RemoveAtExit { juce::File folder; ~RemoveAtExit() { folder.deleteRecursively(); } } presets { useScratchPresetFolder() };
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     folder.createDirectory();
 
