@@ -7,7 +7,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 tsan_dir="${PULSEKIN_TSAN_BUILD_DIR:-$root/build-tsan}"
 fuzz_dir="${PULSEKIN_FUZZ_BUILD_DIR:-$root/build-fuzz}"
-fuzz_seconds="${PULSEKIN_FUZZ_SECONDS:-30}"
+# By default every fuzz run is deterministic (fixed seed and number of inputs), so the test command
+# gives the same answer on every machine; PULSEKIN_FUZZ_SECONDS=N explores freshly for N s instead.
+fuzz_seconds="${PULSEKIN_FUZZ_SECONDS:-}"
 jobs="$(nproc)"
 common=(-DCMAKE_BUILD_TYPE=Release -DPULSEKIN_BUILD_BENCHMARKS=OFF -DPULSEKIN_BUILD_LV2=OFF)
 
@@ -23,20 +25,26 @@ if ! command -v clang++ > /dev/null; then
     exit 0
 fi
 
-echo "=== libFuzzer: ${fuzz_seconds} s per target ==="
+if [ -n "$fuzz_seconds" ]; then
+    echo "=== libFuzzer: ${fuzz_seconds} s per target ==="
+else
+    echo "=== libFuzzer: a fixed number of inputs per target, seed 1 ==="
+fi
 CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_dir" "${common[@]}" -DPULSEKIN_BUILD_TESTS=OFF \
     -DPULSEKIN_SANITIZER=address -DPULSEKIN_BUILD_FUZZERS=ON > /dev/null
 cmake --build "$fuzz_dir" --parallel "$jobs" --target pulsekin_fuzz_host_state pulsekin_fuzz_midi_import \
     pulsekin_fuzz_preset_file pulsekin_fuzz_audio_import
 
 run_fuzzer() {
-    local target="$1" name="$2"; shift 2
+    local target="$1" name="$2" runs="$3"; shift 3
+    local budget=(-runs="$runs" -seed=1)
+    [ -n "$fuzz_seconds" ] && budget=(-max_total_time="$fuzz_seconds")
     local scratch="$fuzz_dir/corpus-$name" findings="$fuzz_dir/findings-$name"
     mkdir -p "$scratch" "$findings"
     echo "--- $target"
     # The first folder collects new inputs; the rest are seeds and saved findings, replayed first.
     if ! "$fuzz_dir/fuzz/$target" "$scratch" "$@" "$root/fuzz/regressions/$name" \
-        -max_total_time="$fuzz_seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+        "${budget[@]}" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$findings/" -print_final_stats=1 > "$fuzz_dir/$name.log" 2>&1; then
         tail -n 60 "$fuzz_dir/$name.log"
         echo "FUZZ FINDING in $target: see $findings (add it to fuzz/regressions/$name)"
@@ -45,7 +53,7 @@ run_fuzzer() {
     grep -E "^(Done|stat::number_of_executed_units|INFO: Loaded)" "$fuzz_dir/$name.log" | tail -n 3
 }
 
-run_fuzzer pulsekin_fuzz_host_state host_state "$root/fuzz/corpus/host_state"
-run_fuzzer pulsekin_fuzz_midi_import midi_import "$root/resources/factory_grooves"
-run_fuzzer pulsekin_fuzz_preset_file preset_file "$root/fuzz/corpus/preset_file"
-run_fuzzer pulsekin_fuzz_audio_import audio_import "$root/fuzz/corpus/audio_import"
+run_fuzzer pulsekin_fuzz_host_state host_state 16000 "$root/fuzz/corpus/host_state"
+run_fuzzer pulsekin_fuzz_midi_import midi_import 300000 "$root/resources/factory_grooves"
+run_fuzzer pulsekin_fuzz_preset_file preset_file 80000 "$root/fuzz/corpus/preset_file"
+run_fuzzer pulsekin_fuzz_audio_import audio_import 24000 "$root/fuzz/corpus/audio_import"

@@ -19,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (formats.getNumKnownFormats() == 0)
         Pulsekin::registerImportFormats (formats);
 
-    std::unique_ptr<juce::AudioFormatReader> reader (
-        formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (data, size, false)));
+    auto stream = std::make_unique<juce::MemoryInputStream> (data, size, false);
+    if (! Pulsekin::audioChunksFitTheirFile (*stream))
+        return 0;
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
     if (reader == nullptr || reader->numChannels <= 0 || reader->numChannels > 64 || ! (reader->sampleRate > 0.0))
         return 0;
 

@@ -60,11 +60,51 @@ void registerImportFormats (juce::AudioFormatManager& formats)
    #endif
 }
 
+bool audioChunksFitTheirFile (juce::InputStream& stream)
+{
+    const auto start = stream.getPosition();
+    const auto total = stream.getTotalLength();
+    char header[12] = {};
+    const bool readHeader = stream.read (header, 12) == 12;
+    bool fits = true;
+
+    const juce::String outer (header, 4), form (header + 8, 4);
+    const bool riff = outer == "RIFF" && form == "WAVE";
+    const bool aiff = outer == "FORM" && (form == "AIFF" || form == "AIFC");
+    if (readHeader && (riff || aiff) && total > 0)
+    {
+        // Walk the chunks: the sample data may run long (streamed recordings), metadata may not.
+        juce::int64 position = start + 12;
+        for (int chunks = 0; fits && chunks < 10000 && position + 8 <= total; ++chunks)
+        {
+            stream.setPosition (position);
+            char id[4];
+            if (stream.read (id, 4) != 4)
+                break;
+            const auto size = static_cast<juce::int64> (static_cast<juce::uint32> (riff ? stream.readInt() : stream.readIntBigEndian()));
+            const juce::String name (id, 4);
+            if (name == "data" || name == "SSND")
+                break;
+            fits = size <= total - (position + 8);
+            position += 8 + size + (size & 1);
+        }
+    }
+    stream.setPosition (start);
+    return fits;
+}
+
 bool extractGrooveFromAudio (const juce::String& path, GrooveTemplate& groove, double sampleRate, double bpm)
 {
+    const auto file = fileFromUserPath (path);
+    if (juce::FileInputStream probe (file); probe.openedOk() && ! audioChunksFitTheirFile (probe))
+    {
+        logLine ("ERROR: Could not create audio reader (damaged file: a chunk is larger than the file)");
+        return false;
+    }
+
     juce::AudioFormatManager formats;
     registerImportFormats (formats);
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (fileFromUserPath (path)));
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels <= 0)
     {
         logLine ("ERROR: Could not create audio reader");

@@ -11,6 +11,11 @@ namespace Pulsekin
 // its buffers on damaged files, and every format is tried on every file.
 void registerImportFormats (juce::AudioFormatManager& formats);
 
+// False when a WAV or AIFF file declares a metadata chunk larger than the file itself: JUCE's
+// readers allocate whatever a chunk header claims, so a few bytes could ask for gigabytes.
+// Other files pass. The stream is left where it was.
+bool audioChunksFitTheirFile (juce::InputStream& stream);
+
 // Fills a 16 x 4 groove from the first four bars (at the given tempo) of an audio file: onsets
 // are found, a sixteenth grid is locked to them and each step takes the onset that fits it best.
 // Only those four bars are read from the file. sampleRate is only reported: the analysis runs at

@@ -142,6 +142,19 @@ TEST (AudioGrooveImport, UnusableAudioIsRefusedAndTheLibraryKeepsItsGrooves)
         [&] { auto f = folder.getChildFile ("empty.wav"); f.replaceWithData ("", 0); return f; }(),
         [&] { auto f = folder.getChildFile ("text.wav"); f.replaceWithText ("this is not audio"); return f; }(),
         [&] { auto f = folder.getChildFile ("groove.mid"); f.replaceWithText ("MThd"); return f; }(),
+        [&]
+        {
+            // Found by fuzzing: a 44-byte WAV whose metadata chunk claims 2 GB made the reader
+            // allocate all of it.
+            juce::MemoryOutputStream bytes;
+            bytes.write ("RIFF", 4); bytes.writeInt (36); bytes.write ("WAVE", 4);
+            bytes.write ("fmt ", 4); bytes.writeInt (16); bytes.writeShort (1); bytes.writeShort (1);
+            bytes.writeInt (48000); bytes.writeInt (96000); bytes.writeShort (2); bytes.writeShort (16);
+            bytes.write ("bext", 4); bytes.writeInt (0x7ffffff0);
+            auto f = folder.getChildFile ("huge-chunk.wav");
+            f.replaceWithData (bytes.getData(), bytes.getDataSize());
+            return f;
+        }(),
     };
 
     TemplateLibrary library { juce::File() };
