@@ -61,6 +61,7 @@ void TactwrightAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     state.setAttribute ("timingParadigm", timingParadigm.load());
     state.setAttribute ("pluginScale", static_cast<double> (pluginScale));
 
+    std::vector<GroupedBlock> blocks; // taken with the steps, written after every attribute
     if (liveGrooveEditor != nullptr)
     {
         state.setAttribute ("swingAmount", static_cast<double> (liveGrooveEditor->getSwingAmount()));
@@ -72,6 +73,7 @@ void TactwrightAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         if (auto* groove = liveGrooveEditor->getGrooveForSaving())
         {
             const juce::ScopedLock grooveLock (groove->getLock());
+            blocks = groove->getGroupedBlocks();
             const int stepsPerBar = groove->getNumSteps();
             const int bars = groove->getNumBars();
             const int total = stepsPerBar * bars;
@@ -106,10 +108,8 @@ void TactwrightAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     // Grouped blocks travel as a child after every attribute, so a project reopens with them;
     // readers that know only the attributes are not affected.
-    if (liveGrooveEditor != nullptr)
-        if (auto* groove = liveGrooveEditor->getGrooveForSaving())
-            if (const auto blocks = groove->getGroupedBlocks(); ! blocks.empty())
-                Pulsekin::writeGroupedBlocks (blocks, state, true);
+    if (! blocks.empty())
+        Pulsekin::writeGroupedBlocks (blocks, state, true);
 
     copyXmlToBinary (state, destData);
 }

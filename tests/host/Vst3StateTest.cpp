@@ -1,6 +1,7 @@
 // Host state through the built VST3 bundle, as a DAW saves and reopens a project.
 
 #include "hosting/HostedPlugin.h"
+#include "support/StateFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -44,19 +45,10 @@ bool containsText (const juce::MemoryBlock& block, const std::string& text)
 // A project's saved groove: accents on the beats, late offbeats, a 48-step loop.
 juce::MemoryBlock projectState()
 {
-    juce::XmlElement xml ("TactwrightState");
-    xml.setAttribute ("timingParadigm", 3);
-    xml.setAttribute ("activeSteps", 48);
-    xml.setAttribute ("stepsPerBar", 16);
-    xml.setAttribute ("numBars", 4);
-    xml.setAttribute ("totalSteps", 64);
-    xml.setAttribute ("numSteps", 64);
-    for (int step = 0; step < 64; ++step)
+    auto xml = customGrooveState (16, 4, 64, 48, [] (int step)
     {
-        xml.setAttribute ("stepVelocity_" + juce::String (step), step % 4 == 0 ? 1.0 : (step % 3 == 0 ? 0.0 : 0.45));
-        xml.setAttribute ("stepTiming_" + juce::String (step), step % 2 == 1 ? 0.2 : 0.0);
-    }
-    xml.setAttribute ("hasCustomGroove", true);
+        return std::pair (step % 4 == 0 ? 1.0 : (step % 3 == 0 ? 0.0 : 0.45), step % 2 == 1 ? 0.2 : 0.0);
+    });
     xml.setAttribute ("currentTemplate", "Project Groove");
     // A grouped block over steps 8-11: three subdivisions, evenly spread.
     auto* group = xml.createNewChildElement ("GroupedBlocks")->createNewChildElement ("Group");
@@ -65,9 +57,7 @@ juce::MemoryBlock projectState()
     group->setAttribute ("endStep", 11);
     group->setAttribute ("subdivisions", 3);
     group->setAttribute ("velocity", 0.5);
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (xml, block);
-    return block;
+    return stateBlockOf (xml);
 }
 
 std::vector<std::pair<juce::int64, int>> noteOnsOverFourBars (juce::AudioPluginInstance& plugin)

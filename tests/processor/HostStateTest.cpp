@@ -1,6 +1,7 @@
 #include "processor/TactwrightAudioProcessor.h"
 
 #include "support/MidiCapture.h"
+#include "support/StateFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -27,34 +28,20 @@ std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
     return juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
 }
 
-juce::MemoryBlock blockOf (const juce::XmlElement& xml)
-{
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (xml, block);
-    return block;
-}
+juce::MemoryBlock blockOf (const juce::XmlElement& xml) { return stateBlockOf (xml); }
 
 void restore (TactwrightAudioProcessor& processor, const juce::MemoryBlock& block)
 {
     processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 }
 
-// A custom groove state as a host would hand it back: 16 x 4, velocities and timings per step.
+// Accents on the beats, late offbeats, under the name "My Groove".
 juce::XmlElement customState (int stepsPerBar, int bars, int totalSteps)
 {
-    juce::XmlElement xml ("TactwrightState");
-    xml.setAttribute ("timingParadigm", 3);
-    xml.setAttribute ("activeSteps", 64);
-    xml.setAttribute ("stepsPerBar", stepsPerBar);
-    xml.setAttribute ("numBars", bars);
-    xml.setAttribute ("totalSteps", totalSteps);
-    xml.setAttribute ("numSteps", totalSteps);
-    for (int step = 0; step < 64; ++step)
+    auto xml = customGrooveState (stepsPerBar, bars, totalSteps, 64, [] (int step)
     {
-        xml.setAttribute ("stepVelocity_" + juce::String (step), step % 4 == 0 ? 1.0 : 0.4);
-        xml.setAttribute ("stepTiming_" + juce::String (step), step % 2 == 1 ? 0.25 : 0.0);
-    }
-    xml.setAttribute ("hasCustomGroove", true);
+        return std::pair (step % 4 == 0 ? 1.0 : 0.4, step % 2 == 1 ? 0.25 : 0.0);
+    });
     xml.setAttribute ("currentTemplate", "My Groove");
     return xml;
 }

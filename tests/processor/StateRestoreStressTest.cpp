@@ -4,6 +4,7 @@
 #include "processor/TactwrightAudioProcessor.h"
 
 #include "support/MidiCapture.h"
+#include "support/StateFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +16,7 @@ namespace
 // All steps at one velocity, so a groove mixed from two states shows as two velocities in a block.
 juce::MemoryBlock uniformGrooveState (double velocity)
 {
-    juce::XmlElement xml ("TactwrightState");
-    xml.setAttribute ("timingParadigm", 3);
-    xml.setAttribute ("activeSteps", 64);
-    xml.setAttribute ("stepsPerBar", 16);
-    xml.setAttribute ("numBars", 4);
-    xml.setAttribute ("totalSteps", 64);
-    xml.setAttribute ("numSteps", 64);
-    for (int step = 0; step < 64; ++step)
-    {
-        xml.setAttribute ("stepVelocity_" + juce::String (step), velocity);
-        xml.setAttribute ("stepTiming_" + juce::String (step), 0.0);
-    }
-    xml.setAttribute ("hasCustomGroove", true);
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (xml, block);
-    return block;
+    return stateBlockOf (customGrooveState (16, 4, 64, 64, [velocity] (int) { return std::pair (velocity, 0.0); }));
 }
 
 constexpr int quietByte = 63;  // 0.5 x 127
