@@ -1,5 +1,7 @@
 #include "library/PresetFile.h"
 
+#include "library/SafeXmlReading.h"
+
 #include <cmath>
 
 namespace Pulsekin
@@ -18,13 +20,13 @@ float floatAttribute (const juce::XmlElement& element, const char* name, float f
 {
     if (! element.hasAttribute (name))
         return fallback;
-    const auto value = static_cast<float> (element.getDoubleAttribute (name));
+    const auto value = static_cast<float> (readNumberAttribute (element, name));
     return std::isfinite (value) ? value : fallback;
 }
 
 int intAttribute (const juce::XmlElement& element, const char* name, int fallback)
 {
-    return element.hasAttribute (name) ? element.getIntAttribute (name) : fallback;
+    return readIntAttribute (element, name, fallback);
 }
 
 // Any clock-derived default id, as a block without one gets.
@@ -44,7 +46,7 @@ void applyTiming (const juce::XmlElement& timing, GrooveTemplate& groove)
     {
         if (! step->getTagName().equalsIgnoreCase ("Step"))
             continue;
-        const int index = step->getIntAttribute ("index");
+        const int index = readIntAttribute (*step, "index");
         if (index < 0 || index >= total)
             continue;
         groove.setStepTiming (index, floatAttribute (*step, "timing", 0.0f));
@@ -76,7 +78,7 @@ void readGroupedBlocks (const juce::XmlElement& blocks, GrooveTemplate& groove)
             continue;
 
         GroupedBlock block;
-        block.id = group->hasAttribute ("id") ? group->getIntAttribute ("id") : timeBasedBlockId();
+        block.id = group->hasAttribute ("id") ? readIntAttribute (*group, "id") : timeBasedBlockId();
         block.startStep = intAttribute (*group, "startStep", 0);
         block.endStep = intAttribute (*group, "endStep", 0);
         block.subdivisions = juce::jlimit (1, 1024, intAttribute (*group, "subdivisions", 8));
@@ -92,7 +94,7 @@ void readGroupedBlocks (const juce::XmlElement& blocks, GrooveTemplate& groove)
         if (const auto* steps = childNamed (*group, "Steps"))
             for (auto* step : steps->getChildIterator())
                 if (step->getTagName().equalsIgnoreCase ("Step"))
-                    if (const int index = step->getIntAttribute ("index"); index >= 0 && index < total)
+                    if (const int index = readIntAttribute (*step, "index"); index >= 0 && index < total)
                         block.stepIndices.push_back (index);
 
         if (block.stepIndices.empty())

@@ -1,6 +1,9 @@
 #include "library/SafeXmlReading.h"
 
+#include <charconv>
 #include <cstring>
+#include <limits>
+#include <string>
 
 namespace Pulsekin
 {
@@ -78,6 +81,50 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* text, size_t nu
 
     juce::XmlDocument document (juce::String::fromUTF8 (text, static_cast<int> (length)));
     return document.getDocumentElement (rootOnly);
+}
+
+namespace
+{
+// The attribute's text without leading white space or a leading '+', as plain bytes.
+std::string numberText (const juce::XmlElement& element, const juce::Identifier& name)
+{
+    auto text = element.getStringAttribute (name).trimStart();
+    if (text.startsWithChar ('+'))
+        text = text.substring (1);
+    return text.toStdString();
+}
+} // namespace
+
+double readNumberAttribute (const juce::XmlElement& element, const juce::Identifier& name, double fallback)
+{
+    if (! element.hasAttribute (name))
+        return fallback;
+
+    const auto text = numberText (element, name);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars (text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range)
+    {
+        const bool tiny = text.find ("e-") != std::string::npos || text.find ("E-") != std::string::npos;
+        const bool negative = ! text.empty() && text[0] == '-';
+        return tiny ? 0.0 : (negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity());
+    }
+    return error == std::errc() ? value : 0.0;
+}
+
+int readIntAttribute (const juce::XmlElement& element, const juce::Identifier& name, int fallback)
+{
+    if (! element.hasAttribute (name))
+        return fallback;
+
+    const auto text = numberText (element, name);
+    long long value = 0;
+    const auto [end, error] = std::from_chars (text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range)
+        return ! text.empty() && text[0] == '-' ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    if (error != std::errc())
+        return 0;
+    return static_cast<int> (juce::jlimit<long long> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value));
 }
 
 std::unique_ptr<juce::XmlElement> readUntrustedXmlFile (const juce::File& file, juce::int64 maxBytes, bool rootOnly, int maxDepth)

@@ -15,6 +15,13 @@ namespace Pulsekin
 // rootOnly parses just the root tag and its attributes.
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* text, size_t numBytes, bool rootOnly, int maxDepth = 16);
 
+// Numbers from untrusted attributes, read like JUCE's attribute getters (a missing attribute gives
+// the fallback, text that is not a number gives 0, a leading number is read from mixed text) but
+// without their integer overflow on long digit runs ("1e3332836620"), which is undefined
+// behaviour. Out-of-range values become infinity (or 0 when too small); integers are clamped.
+double readNumberAttribute (const juce::XmlElement& element, const juce::Identifier& name, double fallback = 0.0);
+int readIntAttribute (const juce::XmlElement& element, const juce::Identifier& name, int fallback = 0);
+
 // Reads a file of at most maxBytes and parses it as above.
 std::unique_ptr<juce::XmlElement> readUntrustedXmlFile (const juce::File& file, juce::int64 maxBytes, bool rootOnly,
                                                         int maxDepth = 16);

@@ -5,6 +5,7 @@
 #include "processor/TactwrightAudioProcessor.h"
 
 #include "library/PresetFile.h"
+#include "library/SafeXmlReading.h"
 #include "processor/HostStateFormat.h"
 
 #include <climits>
@@ -130,8 +131,8 @@ void TactwrightAudioProcessor::restoreFromStateXml (const juce::XmlElement& stat
 {
     currentTemplateName = state.getStringAttribute ("currentTemplate");
     selectedVelocityPattern = state.getStringAttribute ("selectedVelocityPattern", "None");
-    timingParadigm.exchange (usableTimingDivision (state.getIntAttribute ("timingParadigm", 3)));
-    pluginScale = usablePluginScale (state.getDoubleAttribute ("pluginScale", 1.0));
+    timingParadigm.exchange (usableTimingDivision (Pulsekin::readIntAttribute (state, "timingParadigm", 3)));
+    pluginScale = usablePluginScale (Pulsekin::readNumberAttribute (state, "pluginScale", 1.0));
 
     if (liveGrooveEditor == nullptr)
     {
@@ -141,18 +142,18 @@ void TactwrightAudioProcessor::restoreFromStateXml (const juce::XmlElement& stat
         setupSystemCallbacks();
     }
 
-    const int activeSteps = state.getIntAttribute ("activeSteps", 64);
-    liveGrooveEditor->setSwingAmount (static_cast<float> (state.getDoubleAttribute ("swingAmount", 0.0)));
-    liveGrooveEditor->setVelocityDepth (static_cast<float> (state.getDoubleAttribute ("velocityDepth", 1.0)));
-    liveGrooveEditor->setBeatMagnetism (static_cast<float> (state.getDoubleAttribute ("beatMagnetism", 0.0)));
+    const int activeSteps = Pulsekin::readIntAttribute (state, "activeSteps", 64);
+    liveGrooveEditor->setSwingAmount (static_cast<float> (Pulsekin::readNumberAttribute (state, "swingAmount", 0.0)));
+    liveGrooveEditor->setVelocityDepth (static_cast<float> (Pulsekin::readNumberAttribute (state, "velocityDepth", 1.0)));
+    liveGrooveEditor->setBeatMagnetism (static_cast<float> (Pulsekin::readNumberAttribute (state, "beatMagnetism", 0.0)));
     liveGrooveEditor->setActiveStepCount (activeSteps);
 
     if (state.getBoolAttribute ("hasCustomGroove", false))
     {
-        int stepsPerBar = state.getIntAttribute ("stepsPerBar", 16);
-        int bars = state.getIntAttribute ("numBars", 4);
-        const int numSteps = state.getIntAttribute ("numSteps", 64);
-        const int totalSteps = state.getIntAttribute ("totalSteps", numSteps);
+        int stepsPerBar = Pulsekin::readIntAttribute (state, "stepsPerBar", 16);
+        int bars = Pulsekin::readIntAttribute (state, "numBars", 4);
+        const int numSteps = Pulsekin::readIntAttribute (state, "numSteps", 64);
+        const int totalSteps = Pulsekin::readIntAttribute (state, "totalSteps", numSteps);
 
         if (static_cast<juce::int64> (stepsPerBar) * bars != totalSteps)
         {
@@ -175,8 +176,8 @@ void TactwrightAudioProcessor::restoreFromStateXml (const juce::XmlElement& stat
         const int stepsToRead = juce::jmin (totalSteps, restored.getTotalSteps());
         for (int step = 0; step < stepsToRead; ++step)
         {
-            restored.setStepVelocity (step, static_cast<float> (state.getDoubleAttribute (stepVelocityKey (step), defaultStepVelocity)));
-            restored.setStepTiming (step, static_cast<float> (state.getDoubleAttribute (stepTimingKey (step), 0.0)));
+            restored.setStepVelocity (step, static_cast<float> (Pulsekin::readNumberAttribute (state, stepVelocityKey (step), defaultStepVelocity)));
+            restored.setStepTiming (step, static_cast<float> (Pulsekin::readNumberAttribute (state, stepTimingKey (step), 0.0)));
         }
 
         if (const auto* blocks = state.getChildByName ("GroupedBlocks"))
@@ -196,9 +197,9 @@ void TactwrightAudioProcessor::restoreFromStateXml (const juce::XmlElement& stat
     }
 
     if (velocityPatterns != nullptr)
-        velocityPatterns->setDepth (static_cast<float> (state.getDoubleAttribute ("velocityPatternDepth", 1.0)));
+        velocityPatterns->setDepth (static_cast<float> (Pulsekin::readNumberAttribute (state, "velocityPatternDepth", 1.0)));
     selectedGroove2 = state.getStringAttribute ("selectedGroove2");
-    selectedCombinationMethod = state.getIntAttribute ("selectedCombinationMethod", 0);
+    selectedCombinationMethod = Pulsekin::readIntAttribute (state, "selectedCombinationMethod", 0);
 
     readyToSaveState = true;
 }

@@ -155,6 +155,8 @@ TEST (PresetManager, MissingOrUnreadableValuesTakeTheirDefaults)
     writeText (user.getChildFile ("OneBar.groove"), preset ("<Timing numSteps=\"16\"><Step index=\"3\" timing=\"0.7\"/><Step index=\"20\" velocity=\"0.1\"/></Timing>"));
     writeText (user.getChildFile ("Words.groove"), preset ("<timing numSteps=\"lots\" numBars=\"many\"><STEP index=\"0\" velocity=\"loud\"/></timing>"));
     writeText (user.getChildFile ("Absurd.groove"), preset ("<Timing numSteps=\"1000000\" numBars=\"-3\"/><Parameters swingAmount=\"7\" activeSteps=\"-9\"/>"));
+    // Found by fuzzing: digit runs this long overflowed the number reader (undefined behaviour).
+    writeText (user.getChildFile ("LongDigits.groove"), preset ("<Timing numSteps=\"99999999999999\" numBars=\"2\"><Step index=\"1\" velocity=\"1e3332836620\" timing=\"-1e-3332836620\"/></Timing>"));
     writeText (user.getChildFile ("Blocks.groove"), preset ("<Timing numSteps=\"16\" numBars=\"4\"/><GroupedBlocks>"
                                                               "<Group startStep=\"4\" endStep=\"7\"/><Group startStep=\"6\" endStep=\"9\"/>"
                                                               "<Group startStep=\"60\" endStep=\"70\"/><Group startStep=\"20\" endStep=\"21\" subdivisions=\"999999999\"/>"
@@ -188,6 +190,11 @@ TEST (PresetManager, MissingOrUnreadableValuesTakeTheirDefaults)
     EXPECT_EQ (absurd->getNumBars(), 1);
     EXPECT_FLOAT_EQ (absurd->getSwingAmount(), 1.0f);
     EXPECT_EQ (absurd->getActiveStepCount(), 1);
+
+    const auto longDigits = loaded (root, "LongDigits");
+    EXPECT_EQ (longDigits->getNumSteps(), GrooveTemplate::maxStepsPerBar);
+    EXPECT_FLOAT_EQ (longDigits->getStepVelocity (1), 0.8f) << "an infinite value takes the default";
+    EXPECT_FLOAT_EQ (longDigits->getStepTiming (1), 0.0f);
 
     const auto blocks = loaded (root, "Blocks")->getGroupedBlocks();
     ASSERT_EQ (blocks.size(), 3u) << "overlapping and out-of-groove blocks are dropped";
