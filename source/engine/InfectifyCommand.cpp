@@ -5,10 +5,12 @@
 
 namespace
 {
-// Dimensions first, then every step and its baselines, so live parameters re-applied afterwards
-// start from exactly the copied feel.
+// Grid and division first (together: playback takes its grid from the division, so restoring one
+// without the other would lay the steps on the wrong grid), then every step and its baselines, so
+// live parameters re-applied afterwards start from exactly the copied feel.
 void copyGrooveSteps (const GrooveTemplate& from, GrooveTemplate& to)
 {
+    to.setTimingDivision (from.getTimingDivision());
     to.setNumSteps (from.getNumSteps());
     to.setNumBars (from.getNumBars());
 
@@ -21,7 +23,7 @@ void copyGrooveSteps (const GrooveTemplate& from, GrooveTemplate& to)
     {
         const auto i = static_cast<size_t> (step);
         to.setStepVelocity (step, i < velocities.size() ? velocities[i] : 0.8f);
-        to.setStepTiming (step, i < timings.size() ? timings[i] : 0.0f);
+        to.setStepTimingResizing (step, i < timings.size() ? timings[i] : 0.0f); // the full +-0.49 of live edits
         if (i < baseTimings.size())
             to.setUnmodulatedTiming (step, baseTimings[i]);
         if (i < baseVelocities.size())

@@ -293,6 +293,16 @@ void LiveGrooveEditor::applyLiveParameters()
 bool LiveGrooveEditor::canUndo() const { return const_cast<juce::UndoManager&> (undoManager).canUndo(); }
 bool LiveGrooveEditor::canRedo() const { return const_cast<juce::UndoManager&> (undoManager).canRedo(); }
 
+void LiveGrooveEditor::followGrooveDivision()
+{
+    if (const auto* groove = getStagingGroove())
+    {
+        const int division = static_cast<int> (groove->getTimingDivision());
+        timingParadigm.store (division);
+        lastAppliedDivision = division;
+    }
+}
+
 bool LiveGrooveEditor::undo()
 {
     const Lock l (editorLock);
@@ -303,6 +313,7 @@ bool LiveGrooveEditor::undo()
     }
 
     undoManager.undo();
+    followGrooveDivision();
     applyLiveParameters();
     publishAndNotify();
     if (onEditHistoryChanged)
@@ -320,6 +331,7 @@ bool LiveGrooveEditor::redo()
     }
 
     undoManager.redo();
+    followGrooveDivision();
     applyLiveParameters();
     publishAndNotify();
     if (onEditHistoryChanged)

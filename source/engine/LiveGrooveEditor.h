@@ -127,6 +127,8 @@ private:
     void applyBlockUpdate (int id, const char* notFoundLine, const std::function<void (GroupedBlock&)>& change);
     void notifyGrooveModified();
     bool publishAndNotify();
+    // After undo or redo the division is whatever the restored groove carries.
+    void followGrooveDivision();
 
     std::unique_ptr<GrooveTemplateManager> manager;
     BlockManager blockManager;

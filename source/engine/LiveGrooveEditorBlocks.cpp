@@ -228,6 +228,13 @@ void LiveGrooveEditor::clearAllBlocks()
 {
     const Lock l (editorLock);
     blockManager.clearAllBlocks();
+    // The groove's own list goes too: left behind, its blocks would keep playing, refuse new
+    // blocks over their steps, and answer to the ids the manager now hands out again.
+    if (auto* groove = getStagingGroove())
+    {
+        groove->clearGroupedBlocks();
+        manager->publish();
+    }
     notifyGrooveModified();
 }
 

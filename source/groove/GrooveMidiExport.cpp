@@ -126,6 +126,10 @@ std::unique_ptr<juce::MidiMessageSequence> GrooveTemplate::createMidiSequence (i
                              block.id, event.index, rawTick, tick, start, end);
                 std::fflush (stdout);
             }
+            // Notes past the exported bars are left out: clamping them would write note-ons after
+            // the pattern's end with their note-offs before them, leaving notes hanging in the host.
+            if (tick >= totalTicks - 1.0)
+                continue;
             pending.addNote (tick, std::min (tick + event.duration, totalTicks - 1.0), event.velocity);
         }
 

@@ -56,6 +56,14 @@ const DivisionInfo& infoFor (int id) noexcept
 int stepsPerBarFor (int divisionId) noexcept { return infoFor (divisionId).stepsPerBar; }
 int stepsPerBarFor (TimingDivision division) noexcept { return stepsPerBarFor (static_cast<int> (division)); }
 
+int divisionForStepsPerBar (int stepsPerBar) noexcept
+{
+    for (int id = firstTimingDivisionId; id <= lastTimingDivisionId; ++id)
+        if (divisionTable[id].stepsPerBar == stepsPerBar)
+            return id;
+    return 0;
+}
+
 juce::String displayNameFor (int divisionId) { return infoFor (divisionId).name; }
 juce::String displayNameFor (TimingDivision division) { return displayNameFor (static_cast<int> (division)); }
 

@@ -41,6 +41,10 @@ enum class TimingDivision : int
 int stepsPerBarFor (TimingDivision division) noexcept;
 int stepsPerBarFor (int divisionId) noexcept;
 
+// The first division whose grid has this many steps per bar (divisions sharing a grid play
+// alike), or 0 when none has.
+int divisionForStepsPerBar (int stepsPerBar) noexcept;
+
 juce::String displayNameFor (TimingDivision division);
 juce::String displayNameFor (int divisionId);
 

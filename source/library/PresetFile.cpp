@@ -42,6 +42,15 @@ void applyTiming (const juce::XmlElement& timing, GrooveTemplate& groove)
     groove.setNumBars (intAttribute (timing, "numBars", 1));
     const int total = groove.getTotalSteps();
 
+    // The grid decides: a stored division is taken when it has the file's steps per bar; files
+    // without one (or with one that disagrees) get the division of their grid, when there is one.
+    const int stepsPerBar = groove.getNumSteps();
+    const int stored = intAttribute (timing, "timingDivision", 0);
+    if (stored >= firstTimingDivisionId && stored <= lastTimingDivisionId && stepsPerBarFor (stored) == stepsPerBar)
+        groove.setTimingDivision (stored);
+    else if (const int derived = divisionForStepsPerBar (stepsPerBar); derived != 0)
+        groove.setTimingDivision (derived);
+
     for (auto* step : timing.getChildIterator())
     {
         if (! step->getTagName().equalsIgnoreCase ("Step"))
@@ -49,7 +58,7 @@ void applyTiming (const juce::XmlElement& timing, GrooveTemplate& groove)
         const int index = readIntAttribute (*step, "index");
         if (index < 0 || index >= total)
             continue;
-        groove.setStepTiming (index, floatAttribute (*step, "timing", 0.0f));
+        groove.setStepTimingResizing (index, floatAttribute (*step, "timing", 0.0f));
         groove.setStepVelocity (index, floatAttribute (*step, "velocity", 0.8f));
         groove.setStepDuration (index, floatAttribute (*step, "duration", 1.0f));
     }
@@ -150,6 +159,8 @@ std::unique_ptr<juce::XmlElement> createPresetDocument (const GrooveTemplate& gr
     timing->setAttribute ("numSteps", stepsPerBar);
     timing->setAttribute ("numBars", bars);
     timing->setAttribute ("totalSteps", total);
+    // Older readers ignore it; without it a triplet groove would come back on the sixteenth grid.
+    timing->setAttribute ("timingDivision", static_cast<int> (groove.getTimingDivision()));
     for (int i = 0; i < total; ++i)
     {
         const auto index = static_cast<size_t> (i);

@@ -1,9 +1,11 @@
 #include "library/SafeXmlReading.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace Pulsekin
 {
@@ -64,6 +66,65 @@ bool structureIsSafe (const char* text, size_t length, int maxDepth)
     }
     return true;
 }
+
+bool startsWithIgnoringCase (const char* text, size_t length, const char* prefix)
+{
+    for (size_t k = 0; prefix[k] != 0; ++k)
+        if (k >= length || std::tolower (static_cast<unsigned char> (text[k])) != prefix[k])
+            return false;
+    return true;
+}
+
+// Length of a character or entity reference JUCE's reader ends cleanly ("&amp;", "&#38;", "&#x26;"),
+// or 0. Its reader steps past the end of the text on a reference that lacks its ';' at the very end.
+size_t wellFormedReferenceLength (const char* text, size_t length)
+{
+    for (const char* entity : { "&amp;", "&quot;", "&apos;", "&lt;", "&gt;" })
+        if (startsWithIgnoringCase (text, length, entity))
+            return std::strlen (entity);
+
+    if (length < 2 || text[1] != '#')
+        return 0;
+
+    const bool hex = length > 2 && (text[2] == 'x' || text[2] == 'X');
+    const size_t firstDigit = hex ? 3 : 2;
+    const size_t maxDigits = hex ? 8 : 12;
+    size_t k = firstDigit;
+    while (k < length && k - firstDigit < maxDigits
+           && (hex ? std::isxdigit (static_cast<unsigned char> (text[k])) : std::isdigit (static_cast<unsigned char> (text[k]))))
+        ++k;
+    return k > firstDigit && k < length && text[k] == ';' ? k + 1 : 0;
+}
+
+// Every '&' outside comments and CDATA sections must start a reference of the kinds above.
+bool referencesAreWellFormed (const char* text, size_t length)
+{
+    const auto skipPast = [&] (size_t from, const char* terminator)
+    {
+        const std::string_view rest (text + from, length - from);
+        const auto found = rest.find (terminator);
+        return found == std::string_view::npos ? length : from + found + std::strlen (terminator);
+    };
+
+    size_t i = 0;
+    while (i < length)
+    {
+        if (text[i] == '<' && startsWithIgnoringCase (text + i, length - i, "<!--"))
+            i = skipPast (i + 4, "-->");
+        else if (text[i] == '<' && startsWithIgnoringCase (text + i, length - i, "<![cdata["))
+            i = skipPast (i + 9, "]]>");
+        else if (text[i] == '&')
+        {
+            const size_t reference = wellFormedReferenceLength (text + i, length - i);
+            if (reference == 0)
+                return false;
+            i += reference;
+        }
+        else
+            ++i;
+    }
+    return true;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* text, size_t numBytes, bool rootOnly, int maxDepth)
@@ -76,7 +137,8 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* text, size_t nu
     if (length == 0 || length > static_cast<size_t> (std::numeric_limits<int>::max())
         || ! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (length)))
         return nullptr;
-    if (! structureIsSafe (text, length, rootOnly ? std::numeric_limits<int>::max() : maxDepth))
+    if (! structureIsSafe (text, length, rootOnly ? std::numeric_limits<int>::max() : maxDepth)
+        || ! referencesAreWellFormed (text, length))
         return nullptr;
 
     juce::XmlDocument document (juce::String::fromUTF8 (text, static_cast<int> (length)));

@@ -8,10 +8,12 @@ namespace Pulsekin
 {
 // Parses XML handed to us from outside (host state blocks, preset files) without the ways JUCE's
 // reader can be made to fail hard: malformed UTF-8 is decoded past the end of its buffer, nesting
-// is parsed recursively (a deeply nested document exhausts the stack), and a processing
-// instruction inside an element can make it loop forever.
+// is parsed recursively (a deeply nested document exhausts the stack), a processing instruction
+// inside an element can make it loop forever, and a character reference without its ';' at the
+// end of the text is read past the end of its buffer.
 // The text ends at its first zero byte. Returns none for invalid UTF-8, nesting deeper than
-// maxDepth, a processing instruction after the root's start, or text that is not XML.
+// maxDepth, a processing instruction after the root's start, an '&' that does not start one of
+// XML's five entities or a numeric character reference, or text that is not XML.
 // rootOnly parses just the root tag and its attributes.
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* text, size_t numBytes, bool rootOnly, int maxDepth = 16);
 

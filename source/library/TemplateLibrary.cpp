@@ -175,10 +175,13 @@ bool TemplateLibrary::loadTemplate (const juce::String& name, GrooveTemplate& de
 
             for (const auto& event : events)
             {
-                const double step = std::round (event.samplePosition * factor / samplesPer16th);
+                const double position = event.samplePosition * factor / samplesPer16th;
+                const double step = std::round (position);
                 if (step < 0.0 || step > 63.0)
                     continue;
-                destination.setStepTiming (static_cast<int> (step), static_cast<float> (event.gridOffsetSamples * factor / samplesPer16th));
+                // Measured from the step the event is assigned to, not the one it started in: an
+                // event just before a grid line belongs to that line and is early, not late.
+                destination.setStepTiming (static_cast<int> (step), static_cast<float> (position - step));
                 destination.setStepVelocity (static_cast<int> (step), event.velocity);
             }
         }

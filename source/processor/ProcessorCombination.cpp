@@ -68,6 +68,7 @@ void TactwrightAudioProcessor::combineGrooves (const juce::String& nameA, const 
     result->saveUnmodulatedTimings();
     templateLibrary.saveTemplate (resultName, *result);
     liveGrooveEditor->loadTemplate (*result);
+    syncTimingParadigmWithGroove();
 
     hasCustomGroove.exchange (true);
     sendGrooveChangeMessage (TemplateLibraryChanged);

@@ -42,6 +42,7 @@ bool TactwrightAudioProcessor::loadTemplate (const juce::String& name)
     }
 
     liveGrooveEditor->setTimingParadigm (static_cast<int> (stored->getTimingDivision()));
+    syncTimingParadigmWithGroove();
     sendGrooveChangeMessage (TimingParadigmChanged);
 
     try
@@ -56,6 +57,7 @@ bool TactwrightAudioProcessor::loadTemplate (const juce::String& name)
     }
 
     currentTemplateName = name;
+    syncTimingParadigmWithGroove();
     hasCustomGroove.exchange (false);
     sendGrooveChangeMessage (TemplateChanged);
     sendCriticalTemplateChange();
@@ -194,10 +196,26 @@ void TactwrightAudioProcessor::setTimingParadigm (int division)
 
 bool TactwrightAudioProcessor::undo()
 {
-    return liveGrooveEditor != nullptr && liveGrooveEditor->undo();
+    const bool undone = liveGrooveEditor != nullptr && liveGrooveEditor->undo();
+    syncTimingParadigmWithGroove();
+    return undone;
 }
 
 bool TactwrightAudioProcessor::redo()
 {
-    return liveGrooveEditor != nullptr && liveGrooveEditor->redo();
+    const bool redone = liveGrooveEditor != nullptr && liveGrooveEditor->redo();
+    syncTimingParadigmWithGroove();
+    return redone;
+}
+
+void TactwrightAudioProcessor::syncTimingParadigmWithGroove()
+{
+    if (liveGrooveEditor == nullptr)
+        return;
+    if (const auto* groove = liveGrooveEditor->getGrooveForSaving())
+    {
+        const int division = static_cast<int> (groove->getTimingDivision());
+        if (division >= Pulsekin::firstTimingDivisionId && division <= Pulsekin::lastTimingDivisionId)
+            timingParadigm.exchange (division);
+    }
 }

@@ -57,6 +57,10 @@ void TactwrightAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         return;
     }
 
+    // The division written is the one that plays: loading, combining and resampling change the
+    // groove's grid without going through setTimingParadigm.
+    syncTimingParadigmWithGroove();
+
     juce::XmlElement state ("TactwrightState");
     state.setAttribute ("selectedVelocityPattern", selectedVelocityPattern);
     state.setAttribute ("timingParadigm", timingParadigm.load());
@@ -166,6 +170,12 @@ void TactwrightAudioProcessor::restoreFromStateXml (const juce::XmlElement& stat
                 stepsPerBar = 12, bars = 4;
         }
 
+        // States saved by earlier versions could carry a division that no longer matched the grid
+        // (a loaded triplet groove under division 3): the saved grid wins, so no step is lost.
+        if (Pulsekin::stepsPerBarFor (timingParadigm.load()) != stepsPerBar)
+            if (const int division = Pulsekin::divisionForStepsPerBar (stepsPerBar); division != 0)
+                timingParadigm.exchange (division);
+
         GrooveTemplate restored;
         restored.setNumSteps (stepsPerBar);
         restored.setNumBars (bars);
@@ -177,7 +187,8 @@ void TactwrightAudioProcessor::restoreFromStateXml (const juce::XmlElement& stat
         for (int step = 0; step < stepsToRead; ++step)
         {
             restored.setStepVelocity (step, static_cast<float> (Pulsekin::readNumberAttribute (state, stepVelocityKey (step), defaultStepVelocity)));
-            restored.setStepTiming (step, static_cast<float> (Pulsekin::readNumberAttribute (state, stepTimingKey (step), 0.0)));
+            // Every timing a live edit can make (up to +-0.49) comes back as it was saved.
+            restored.setStepTimingResizing (step, static_cast<float> (Pulsekin::readNumberAttribute (state, stepTimingKey (step), 0.0)));
         }
 
         if (const auto* blocks = state.getChildByName ("GroupedBlocks"))

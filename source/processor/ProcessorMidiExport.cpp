@@ -3,6 +3,8 @@
 
 #include "processor/TactwrightAudioProcessor.h"
 
+#include "groove/StandardMidiEvents.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -84,8 +86,8 @@ std::unique_ptr<juce::MidiFile> TactwrightAudioProcessor::createMidiFile() const
     // Tempo and time signature go first so they precede any note at tick 0.
     juce::MidiMessageSequence track;
     track.addEvent (juce::MidiMessage::tempoMetaEvent (microsecondsPerQuarter), 0.0);
-    const juce::uint8 timeSignature[] = { 0xff, 0x58, 0x04, 0x04, 0x02, 0x01, 0x60 };
-    track.addEvent (juce::MidiMessage (timeSignature, sizeof (timeSignature), 0.0), 0.0);
+    const auto timeSignature = Pulsekin::standardTimeSignatureMetaEvent();
+    track.addEvent (timeSignature, 0.0);
     track.addSequence (*notes, 0.0);
 
     auto file = std::make_unique<juce::MidiFile>();

@@ -83,6 +83,9 @@ public:
     juce::StringArray getAvailableTemplates() const { return templateLibrary.getTemplateNames(); }
     bool undo();
     bool redo();
+    // timingParadigm follows the live groove's division whatever changed it (loads, combinations,
+    // resampling, undo), so what is shown and saved is the grid that plays.
+    void syncTimingParadigmWithGroove();
 
     // Combination of two library grooves (ids 1-14; any other mixes 50/50)
     void combineGrooves (const juce::String& nameA, const juce::String& nameB, int methodId);

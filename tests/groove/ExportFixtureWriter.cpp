@@ -44,5 +44,23 @@ int main (int argc, char** argv)
         if (! processor.exportMidiToFile (folder.getChildFile ("triplets_block.mid")))
             return 1;
     }
+
+    {
+        // One bar exported (16 active steps) while blocks reach past it: one over steps 14..17
+        // with eight subdivisions, one wholly beyond the bar over steps 20..23.
+        TactwrightAudioProcessor processor;
+        processor.setActiveSteps (16);
+        auto* engine = processor.getLiveGrooveEditor();
+        for (const auto& steps : { std::vector<int> { 14, 15, 16, 17 }, std::vector<int> { 20, 21, 22, 23 } })
+        {
+            const int id = engine->createGroupedBlock (steps);
+            if (id < 0)
+                return 1;
+            engine->updateGroupedBlock (id, 8, 0.0f, 0.0f, 100.0f, 0.0f, 0);
+        }
+
+        if (! processor.exportMidiToFile (folder.getChildFile ("blocks_beyond_the_bar.mid")))
+            return 1;
+    }
     return 0;
 }

@@ -43,6 +43,7 @@ def check_header_and_pairs(events, total_ticks):
     assert tempo.tempo == 500000, tempo.tempo
     signature = next(m for t, m in events if m.type == "time_signature")
     assert (signature.numerator, signature.denominator) == (4, 4)
+    assert (signature.clocks_per_click, signature.notated_32nd_notes_per_beat) == (24, 8), signature
 
     cc = [(t, m) for t, m in events if m.type == "control_change"]
     assert [(t, m.control, m.value, m.channel) for t, m in cc] == [(total_ticks, 123, 0, 0)], cc
@@ -92,6 +93,18 @@ def triplets_with_block():
     return sorted(notes)
 
 
+def blocks_beyond_the_bar():
+    """One bar of the default groove; the block over steps 14..17 keeps only its four notes inside
+    the bar, the last one ending a tick before the bar line; the block over 20..23 is left out."""
+    width = TICKS_PER_BAR / 16
+    notes = [(nearest(p * width), nearest(p * width + 0.5 * width), 101) for p in range(14)]
+    for k in range(4):
+        on = 14 * width + 4 * width * f32(k / 8)
+        off = min(on + 0.5 * width, TICKS_PER_BAR - 1)
+        notes.append((nearest(on), nearest(off), 101))
+    return sorted(notes)
+
+
 def main():
     writer, folder = sys.argv[1], Path(sys.argv[2])
     folder.mkdir(parents=True, exist_ok=True)
@@ -102,6 +115,9 @@ def main():
 
     triplet_notes = check_header_and_pairs(read(folder / "triplets_block.mid"), 4 * TICKS_PER_BAR)
     expect_notes(sorted(triplet_notes), triplets_with_block(), "triplets_block.mid")
+
+    beyond_notes = check_header_and_pairs(read(folder / "blocks_beyond_the_bar.mid"), TICKS_PER_BAR)
+    expect_notes(sorted(beyond_notes), blocks_beyond_the_bar(), "blocks_beyond_the_bar.mid")
 
     print("1 passed, 0 failed")
 

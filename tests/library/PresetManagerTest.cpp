@@ -147,6 +147,52 @@ TEST (PresetManager, SaveThenLoadGivesTheSameGroove)
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
 }
 
+TEST (PresetManager, APresetKeepsItsTimingDivisionAndEveryTimingALiveEditCanHold)
+{
+    const auto root = installedTree ("presets-divisions");
+    GrooveTemplate original;
+    original.setTimingDivision (Pulsekin::TimingDivision::SixteenthTriplets); // 24 steps per bar
+    original.setName ("Triplets");
+    original.setStepTimingResizing (5, 0.48f);
+    original.setStepTimingResizing (7, -0.49f);
+    const auto file = root.getChildFile ("User").getChildFile ("Triplets.groove");
+    ASSERT_TRUE (PresetManager::savePreset (original, file));
+
+    const auto copy = loaded (root, "Triplets");
+    EXPECT_EQ (copy->getTimingDivision(), Pulsekin::TimingDivision::SixteenthTriplets);
+    EXPECT_EQ (copy->getNumSteps(), 24);
+    EXPECT_EQ (copy->getTotalSteps(), 96);
+    EXPECT_FLOAT_EQ (copy->getStepTiming (5), 0.48f);
+    EXPECT_FLOAT_EQ (copy->getStepTiming (7), -0.49f);
+
+    // Files written before the division was stored: derived from the steps per bar where one
+    // division has that grid (or several that play alike); the sixteenth grid otherwise.
+    const auto user = root.getChildFile ("User").getChildFile ("Old");
+    const struct { const char* name; int stepsPerBar; Pulsekin::TimingDivision expected; } oldFiles[] = {
+        { "Old12", 12, Pulsekin::TimingDivision::EighthTriplets },
+        { "Old24", 24, Pulsekin::TimingDivision::SixteenthTriplets },
+        { "Old20", 20, Pulsekin::TimingDivision::SixteenthQuintuplets },
+        { "Old16", 16, Pulsekin::TimingDivision::Sixteenths },
+        { "Old22", 22, Pulsekin::TimingDivision::Sixteenths },
+    };
+    for (const auto& old : oldFiles)
+        writeText (user.getChildFile (juce::String (old.name) + ".groove"),
+                   preset ("<Timing numSteps=\"" + juce::String (old.stepsPerBar) + "\" numBars=\"2\"/>"));
+    // A stored division that does not match the file's grid is not trusted over the grid.
+    writeText (user.getChildFile ("Mismatch.groove"), preset ("<Timing numSteps=\"12\" numBars=\"2\" timingDivision=\"8\"/>"));
+
+    for (const auto& old : oldFiles)
+    {
+        const auto groove = loaded (root, old.name);
+        EXPECT_EQ (groove->getTimingDivision(), old.expected) << old.name;
+        EXPECT_EQ (groove->getNumSteps(), old.stepsPerBar) << old.name;
+        EXPECT_EQ (groove->getTotalSteps(), old.stepsPerBar * 2) << old.name;
+    }
+    const auto mismatch = loaded (root, "Mismatch");
+    EXPECT_EQ (mismatch->getTimingDivision(), Pulsekin::TimingDivision::EighthTriplets);
+    EXPECT_EQ (mismatch->getNumSteps(), 12);
+}
+
 TEST (PresetManager, MissingOrUnreadableValuesTakeTheirDefaults)
 {
     const auto root = installedTree ("presets-defaults");
@@ -176,7 +222,7 @@ TEST (PresetManager, MissingOrUnreadableValuesTakeTheirDefaults)
     const auto oneBar = loaded (root, "OneBar");
     EXPECT_EQ (oneBar->getNumSteps(), 16);
     EXPECT_EQ (oneBar->getNumBars(), 1);
-    EXPECT_FLOAT_EQ (oneBar->getStepTiming (3), 0.45f);
+    EXPECT_FLOAT_EQ (oneBar->getStepTiming (3), 0.49f) << "clamped to what a live edit can hold";
     EXPECT_FLOAT_EQ (oneBar->getStepVelocity (3), 0.8f);
     EXPECT_FLOAT_EQ (oneBar->getStepDuration (3), 1.0f);
 
@@ -215,6 +261,12 @@ TEST (PresetManager, UnusableFilesAreRefusedWithoutTouchingTheGroove)
     // Found by fuzzing: the XML reader looped forever on these.
     writeText (user.getChildFile ("Hang.groove"), "<GroovePreset><?" "?>>");
     writeText (user.getChildFile ("HangInTag.groove"), "<GroovePreset n=\"\"><g p x<?" "?>s");
+    // Found by fuzzing: character references the XML reader read past the end of its text on.
+    for (const auto& [name, text] : { std::pair ("RefAtEnd", "<t>e4o&#xEe"), std::pair ("DecimalRefAtEnd", "<GroovePreset>&#12"),
+                                      std::pair ("RefInAttribute", "<GroovePreset name=\"&#x41\"/>"),
+                                      std::pair ("UnknownEntity", "<GroovePreset name=\"&nbsp;\"/>"),
+                                      std::pair ("BareAmpersand", "<GroovePreset name=\"a & b\"/>") })
+        writeText (user.getChildFile (juce::String (name) + ".groove"), text);
     {
         juce::MemoryBlock invalidUtf8;
         invalidUtf8.append ("<GroovePreset name=\"\xff\xfe\xff\"/>", 26);
@@ -222,7 +274,8 @@ TEST (PresetManager, UnusableFilesAreRefusedWithoutTouchingTheGroove)
     }
 
     const PresetManager presets (root);
-    for (const auto* name : { "Broken", "WrongRoot", "Binary", "Deep", "Hang", "HangInTag", "Latin1", "NotThere" })
+    for (const auto* name : { "Broken", "WrongRoot", "Binary", "Deep", "Hang", "HangInTag", "Latin1", "RefAtEnd", "DecimalRefAtEnd",
+                              "RefInAttribute", "UnknownEntity", "BareAmpersand", "NotThere" })
     {
         GrooveTemplate groove;
         groove.setStepVelocity (2, 0.123f);

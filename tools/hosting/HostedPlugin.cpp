@@ -1,5 +1,7 @@
 #include "hosting/HostedPlugin.h"
 
+#include "groove/StandardMidiEvents.h"
+
 std::unique_ptr<juce::AudioPluginInstance> loadVst3Plugin (const juce::File& bundle, double sampleRate,
                                                            int blockSize, juce::String& error)
 {
@@ -58,9 +60,11 @@ bool writeEventsAsMidiFile (const std::vector<HostedMidiEvent>& events, double s
 
     juce::MidiMessageSequence track;
     track.addEvent (juce::MidiMessage::tempoMetaEvent (juce::roundToInt (60000000.0 / bpm)), 0.0);
-    track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0.0);
+    track.addEvent (Pulsekin::standardTimeSignatureMetaEvent(), 0.0);
+    // addEvent adds its second argument to the message's own timestamp (its place in its block),
+    // so the message is given its absolute time instead.
     for (const auto& event : events)
-        track.addEvent (event.message, std::round (static_cast<double> (event.sample) * ticksPerSample));
+        track.addEvent (event.message.withTimeStamp (std::round (static_cast<double> (event.sample) * ticksPerSample)));
     track.updateMatchedPairs();
 
     juce::MidiFile file;
