@@ -72,6 +72,7 @@ bool GrooveTemplateManager::publish()
     }
 
     activeTemplate.store (staging, std::memory_order_release);
+    publishCount.fetch_add (1, std::memory_order_acq_rel);
     bufferAIsStaging = ! bufferAIsStaging;
 
     // The new staging buffer may still be read by a block that fetched the old pointer: the

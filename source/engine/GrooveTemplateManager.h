@@ -3,6 +3,7 @@
 #include "groove/GrooveTemplate.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 // The live groove's double buffer. Playback reads the active buffer through one atomic pointer,
@@ -19,6 +20,9 @@ public:
     // Any thread, audio thread included: lock-free and allocation-free.
     GrooveTemplate* getActiveForReading() const noexcept;
 
+    // Counts publishes, so the audio thread can tell that the groove changed between two blocks.
+    std::uint64_t getPublishCount() const noexcept { return publishCount.load (std::memory_order_acquire); }
+
     // Message thread only.
     GrooveTemplate* getStagingForWriting();
     bool publish();
@@ -28,6 +32,7 @@ private:
     std::unique_ptr<GrooveTemplate> bufferA;
     std::unique_ptr<GrooveTemplate> bufferB;
     std::atomic<GrooveTemplate*> activeTemplate { nullptr };
+    std::atomic<std::uint64_t> publishCount { 0 };
     juce::CriticalSection lock;
     bool bufferAIsStaging = false;
 };

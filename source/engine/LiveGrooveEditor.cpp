@@ -72,6 +72,18 @@ void LiveGrooveEditor::generateMidiGrooveFromProcessor (juce::MidiBuffer& midi, 
 {
     sampleRate.store (hostSampleRate, std::memory_order_relaxed);
 
+    // Carried note-offs belong to the timeline they started on: after a jump, a loop or a change of
+    // groove they all go out at the start of this block instead of at times that no longer hold.
+    auto& noteOffs = playbackScratch.noteOffs;
+    const auto generation = manager->getPublishCount();
+    const double samplesPerSixteenth = hostSampleRate * 15.0 / hostTempo;
+    const double oneSample = samplesPerSixteenth > 0.0 ? 1.0 / samplesPerSixteenth : 0.0;
+    if (! noteOffs.isEmpty()
+        && (generation != noteOffs.grooveGeneration || ! (std::abs (positionSixteenths - noteOffs.expectedNextPosition) <= oneSample)))
+        noteOffs.requestFlush();
+    noteOffs.grooveGeneration = generation;
+    noteOffs.expectedNextPosition = positionSixteenths + numSamples * oneSample;
+
     // A publish can land between fetching the pointer and taking the groove's lock; the buffer
     // fetched is then the staging buffer, which edits may be half-way through rewriting. Holding
     // the lock of a buffer that is still the active one guarantees a whole groove for the block.
@@ -85,9 +97,16 @@ void LiveGrooveEditor::generateMidiGrooveFromProcessor (juce::MidiBuffer& midi, 
         if (manager->getActiveForReading() != groove)
             continue;
 
-        groove->generateBlockMidi (midi, numSamples, hostTempo, hostSampleRate, positionSixteenths, 0, playbackScratch);
+        if (! groove->generateBlockMidi (midi, numSamples, hostTempo, hostSampleRate, positionSixteenths, 0, playbackScratch))
+            noteOffs.releaseAll (midi, 0);
         return;
     }
+    noteOffs.releaseAll (midi, 0);
+}
+
+void LiveGrooveEditor::releaseSoundingNotes (juce::MidiBuffer& midi) noexcept
+{
+    playbackScratch.noteOffs.releaseAll (midi, 0);
 }
 
 //==============================================================================

@@ -36,6 +36,8 @@ public:
     // Audio thread
     void generateMidiGrooveFromProcessor (juce::MidiBuffer& midi, int numSamples, double tempo,
                                           double sampleRate, double positionSixteenths);
+    // Transport stopped: every note still sounding gets its note-off at the start of the buffer.
+    void releaseSoundingNotes (juce::MidiBuffer& midi) noexcept;
 
     //==============================================================================
     // Plain getters: read the active buffer without the editor lock

@@ -1,6 +1,8 @@
 // Audio thread: places every sounding step (and every grouped-block subdivision) of one processing
-// block on the host timeline. Stateless between blocks, so seeks, loops and tempo changes just work.
-// Nothing here allocates once the scratch storage is prepared.
+// block on the host timeline. Which notes start in a block is worked out from the host position
+// alone, so seeks, loops and tempo changes just work; only note-offs that fall after their block
+// are carried to the next (the engine flushes them on a jump). Nothing here allocates once the
+// scratch storage is prepared.
 
 #include "groove/AudioThreadLock.h"
 #include "groove/GrooveTemplate.h"
@@ -18,12 +20,12 @@ juce::uint8 velocityByte (float velocity) noexcept
     return static_cast<juce::uint8> (std::clamp (velocity * 127.0f, 1.0f, 127.0f));
 }
 
-void addNote (juce::MidiBuffer& midi, int onSample, int offSample, float velocity)
+// The note-off goes out in this block or, when it falls later, in the block where it is due.
+void addNote (juce::MidiBuffer& midi, int onSample, double offSample, float velocity, int numSamples, NoteOffCarry& noteOffs)
 {
     const juce::uint8 noteOn[] = { 0x90, drumNote, velocityByte (velocity) };
-    const juce::uint8 noteOff[] = { 0x80, drumNote, 0 };
     midi.addEvent (noteOn, 3, onSample);
-    midi.addEvent (noteOff, 3, offSample);
+    noteOffs.addNoteOff (midi, static_cast<std::int64_t> (offSample), numSamples);
 }
 } // namespace
 
@@ -42,6 +44,8 @@ bool GrooveTemplate::generateBlockMidi (juce::MidiBuffer& midi,
         return false;
 
     midi.clear();
+    // Before this block's notes: an old note-off due on the sample of a new note-on must not end it.
+    scratch.noteOffs.emitDue (midi, numSamples);
 
     if (activeSteps <= 0)
         activeSteps = activeStepCount > 0 ? activeStepCount : totalSteps();
@@ -126,8 +130,8 @@ bool GrooveTemplate::generateBlockMidi (juce::MidiBuffer& midi,
                 continue;
 
             const double on = sampleOffsetOf (time);
-            const double off = std::min (on + std::trunc (event.duration / blockLength * samplesPerStep * span), lastSample);
-            addNote (midi, static_cast<int> (on), static_cast<int> (off), event.velocity);
+            const double off = on + std::trunc (event.duration / blockLength * samplesPerStep * span);
+            addNote (midi, static_cast<int> (on), off, event.velocity, numSamples, scratch.noteOffs);
         }
 
         for (int step = std::max (s, 0); step <= std::min (e, stepsPlayed - 1); ++step)
@@ -152,8 +156,7 @@ bool GrooveTemplate::generateBlockMidi (juce::MidiBuffer& midi,
             continue;
 
         const double on = sampleOffsetOf (time);
-        const double off = std::min (on + noteLength, lastSample);
-        addNote (midi, static_cast<int> (on), static_cast<int> (off), velocity);
+        addNote (midi, static_cast<int> (on), on + noteLength, velocity, numSamples, scratch.noteOffs);
     }
 
     return true;

@@ -3,6 +3,7 @@
 #include "groove/BlockSubdivision.h"
 #include "groove/GroupedBlock.h"
 #include "groove/HighResEvent.h"
+#include "groove/NoteOffCarry.h"
 #include "groove/TimingDivision.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -176,9 +177,11 @@ struct PlaybackScratch
     std::vector<unsigned char> coveredSteps;
     std::vector<BlockSubdivisionEvent> subdivisionEvents;
     std::vector<double> sortedPositions;
+    NoteOffCarry noteOffs;
 
     void prepare()
     {
+        noteOffs.prepare();
         coveredSteps.resize (GrooveTemplate::maxTotalSteps + 2);
         subdivisionEvents.reserve (maxRealtimeSubdivisions);
         sortedPositions.reserve (maxRealtimeSubdivisions);

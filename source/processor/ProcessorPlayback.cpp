@@ -59,6 +59,8 @@ void TactwrightAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     if (! playing)
     {
         midiMessages.clear();
+        if (liveGrooveEditor != nullptr)
+            liveGrooveEditor->releaseSoundingNotes (midiMessages);
         return;
     }
 

@@ -22,7 +22,7 @@ Render render (const GrooveTemplate& groove, double positionSixteenths, int numS
     Render result;
     result.played = groove.generateBlockMidi (midi, numSamples, tempo, sampleRate, positionSixteenths, activeSteps, scratch);
     result.events = captureEvents (midi);
-    expectWellFormedNotes (result.events, std::max (1, numSamples));
+    expectWellFormedEvents (result.events, std::max (1, numSamples));
     return result;
 }
 } // namespace
@@ -31,10 +31,10 @@ TEST (GroovePlayback, DefaultGrooveAtTheLoopStart)
 {
     GrooveTemplate groove;
     const auto result = render (groove, 0.0);
-    ASSERT_EQ (result.events.size(), 2u);
+    ASSERT_EQ (result.events.size(), 1u); // the note-off is due 5400 samples later, after this block
+    EXPECT_EQ (result.events[0].status, 0x90);
     EXPECT_EQ (result.events[0].sample, 0);
     EXPECT_EQ (result.events[0].velocity, 101);
-    EXPECT_EQ (result.events[1].sample, 511); // 90 % of a 6000-sample step, cut at the block end
 }
 
 TEST (GroovePlayback, NotesLandOnTheirSampleInsideLongerBlocks)
@@ -46,7 +46,43 @@ TEST (GroovePlayback, NotesLandOnTheirSampleInsideLongerBlocks)
     ASSERT_EQ (ons.size(), 2u);
     EXPECT_EQ (ons[0].sample, 3000);
     EXPECT_EQ (ons[1].sample, 9000);
-    EXPECT_EQ (result.events[1].sample, 3000 + 5399);
+    EXPECT_EQ (result.events[1].sample, 3000 + 5399); // 90 % of a 6000-sample step, truncated
+}
+
+TEST (GroovePlayback, NoteOffsAfterTheirBlockAreCarriedToTheBlockWhereTheyFall)
+{
+    GrooveTemplate groove;
+    GroupedBlock block; // steps 4..7 as two long notes (gate 100 %: 12000 samples each)
+    block.startStep = 4;
+    block.endStep = 7;
+    block.subdivisions = 2;
+    block.velocity = 0.7f;
+    block.id = 1000;
+    groove.addGroupedBlock (block);
+
+    PlaybackScratch scratch;
+    scratch.prepare();
+    std::vector<CapturedEvent> timeline;
+    juce::MidiBuffer midi;
+    for (int start = 0; start < 64 * 6000; start += 750) // one whole loop
+    {
+        ASSERT_TRUE (groove.generateBlockMidi (midi, 750, 120.0, 48000.0, start / 6000.0, 0, scratch));
+        auto events = captureEvents (midi);
+        expectWellFormedEvents (events, 750);
+        for (auto& e : events)
+            timeline.push_back ({ e.sample + start, e.status, e.note, e.velocity });
+    }
+    expectNotesPairUp (timeline);
+
+    // Step 0's note and the block's first subdivision, with their full lengths.
+    ASSERT_GE (timeline.size(), 2u);
+    EXPECT_EQ (timeline[1].sample, 5399);
+    std::vector<std::pair<int, int>> blockNotes;
+    for (const auto& e : timeline)
+        if (e.sample >= 24000 && e.sample <= 48000)
+            blockNotes.emplace_back (e.sample, e.status);
+    // Each subdivision lasts its 12000 samples; where one ends as the next begins, the off comes first.
+    EXPECT_EQ (blockNotes, (std::vector<std::pair<int, int>> { { 24000, 0x90 }, { 36000, 0x80 }, { 36000, 0x90 }, { 48000, 0x80 }, { 48000, 0x90 } }));
 }
 
 TEST (GroovePlayback, EarlyFirstStepSoundsAtTheEndOfThePreviousRepetition)

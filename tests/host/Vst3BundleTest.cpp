@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -33,7 +34,8 @@ std::string describe (const Scenario& s)
 }
 
 // The straight default groove sounds on every sixteenth of host time at velocity 101, each note
-// lasting 90 % of a sixteenth or until the end of its block.
+// lasting 90 % of a sixteenth whatever the block size, unless the host loops back or stops first:
+// then the note ends at the start of the block after the jump.
 void expectStraightSixteenths (const Scenario& s)
 {
     SCOPED_TRACE (describe (s));
@@ -50,51 +52,58 @@ void expectStraightSixteenths (const Scenario& s)
     const double samplesPerSixteenth = samplesPerQuarter / 4.0;
     const int blocks = static_cast<int> (std::ceil (s.bars * 4 * samplesPerQuarter / s.blockSize));
 
-    // Where the host says each block starts, recorded before it is played.
+    // Where the host says each block starts, recorded before it is played, and the blocks that
+    // start somewhere else than where the one before ended (the loop's wrap, then the stop).
     std::vector<double> blockStartSixteenths;
+    std::vector<juce::int64> discontinuities;
     {
         HostTransport probe = transport;
         for (int b = 0; b < blocks; ++b)
         {
-            blockStartSixteenths.push_back (probe.positionQuarters * 4.0);
+            const double start = probe.positionQuarters * 4.0;
+            if (b > 0 && std::abs (start - (blockStartSixteenths.back() + s.blockSize / samplesPerSixteenth)) > 1.0e-6)
+                discontinuities.push_back (static_cast<juce::int64> (b) * s.blockSize);
+            blockStartSixteenths.push_back (start);
             probe.advance (s.blockSize);
         }
+        discontinuities.push_back (static_cast<juce::int64> (blocks) * s.blockSize);
     }
 
-    const auto events = playBlocks (*plugin, transport, blocks, s.blockSize);
+    auto events = playBlocks (*plugin, transport, blocks, s.blockSize);
+    transport.playing = false;
+    for (const auto& event : playBlocks (*plugin, transport, 1, s.blockSize)) // the transport's clock runs on
+        events.push_back (event);
 
-    int expectedNotes = 0;
+    std::vector<const HostedMidiEvent*> ons, offs;
+    for (const auto& event : events)
+    {
+        EXPECT_EQ (event.message.getChannel(), 1);
+        EXPECT_EQ (event.message.getNoteNumber(), 36);
+        (event.message.isNoteOn() ? ons : offs).push_back (&event);
+        EXPECT_EQ (ons.size(), offs.size() + (event.message.isNoteOn() ? 1 : 0)) << "notes overlap or an off has no on";
+    }
+    ASSERT_EQ (ons.size(), offs.size()) << "a note was left sounding after the stop";
+
     size_t next = 0;
     for (int b = 0; b < blocks; ++b)
     {
         const double start = blockStartSixteenths[static_cast<size_t> (b)];
         const double end = start + s.blockSize / samplesPerSixteenth;
-        for (double sixteenth = std::ceil (start); sixteenth < end; sixteenth += 1.0)
+        for (double sixteenth = std::ceil (start); sixteenth < end; sixteenth += 1.0, ++next)
         {
-            ++expectedNotes;
-            const double idealOffset = (sixteenth - start) * samplesPerSixteenth;
-            ASSERT_LT (next + 1, events.size()) << "missing note in block " << b;
-            const auto& on = events[next];
-            const auto& off = events[next + 1];
-            next += 2;
-
+            ASSERT_LT (next, ons.size()) << "missing note in block " << b;
+            const auto& on = *ons[next];
             EXPECT_EQ (on.blockIndex, b);
-            EXPECT_TRUE (on.message.isNoteOn());
-            EXPECT_EQ (on.message.getChannel(), 1);
-            EXPECT_EQ (on.message.getNoteNumber(), 36);
             EXPECT_EQ (on.message.getVelocity(), 101);
-            EXPECT_NEAR (on.offsetInBlock, idealOffset, 1.0) << "block " << b << " sixteenth " << sixteenth;
+            EXPECT_NEAR (on.offsetInBlock, (sixteenth - start) * samplesPerSixteenth, 1.0) << "block " << b << " sixteenth " << sixteenth;
 
-            EXPECT_EQ (off.blockIndex, b);
-            EXPECT_TRUE (off.message.isNoteOff());
-            EXPECT_EQ (off.message.getNoteNumber(), 36);
-            const double idealOff = std::min (on.offsetInBlock + std::floor (samplesPerSixteenth * 0.9),
-                                              static_cast<double> (s.blockSize - 1));
-            EXPECT_NEAR (off.offsetInBlock, idealOff, 1.0);
+            const auto jump = *std::upper_bound (discontinuities.begin(), discontinuities.end(), on.sample);
+            const auto idealOff = std::min<juce::int64> (on.sample + static_cast<juce::int64> (samplesPerSixteenth * 0.9), jump);
+            EXPECT_NEAR (static_cast<double> (offs[next]->sample), static_cast<double> (idealOff), 1.0);
         }
     }
-    EXPECT_EQ (events.size(), static_cast<size_t> (expectedNotes) * 2);
-    EXPECT_GE (expectedNotes, s.bars * 16 - 1);
+    EXPECT_EQ (ons.size(), next);
+    EXPECT_GE (static_cast<int> (next), s.bars * 16 - 1);
     plugin->releaseResources();
 }
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -49,15 +50,13 @@ TEST (ProcessorPlayback, PlaysTheDefaultGrooveAtTheHostPosition)
     Harness h;
     h.playHead.ppq = 0.0;
     const auto events = h.process();
-    ASSERT_EQ (events.size(), 2u);
+    ASSERT_EQ (events.size(), 1u); // its note-off falls 5400 samples on, in a later block
     EXPECT_EQ (events[0].status, 0x90);
     EXPECT_EQ (events[0].sample, 0);
     EXPECT_EQ (events[0].velocity, 101);
-    EXPECT_EQ (events[1].status, 0x80);
-    EXPECT_EQ (events[1].sample, 511);
     EXPECT_EQ (h.processor.getCurrentBPM(), 120.0);
 
-    // Quarter note 1.25 = sixteenth 5: a note at the block start.
+    // Quarter note 1.25 = sixteenth 5: a note at the block start (the earlier note is ended first).
     h.playHead.ppq = 1.25;
     EXPECT_EQ (noteOns (h.process()).size(), 1u);
     EXPECT_DOUBLE_EQ (h.processor.getCurrentPositionSixteenths(), 5.0);
@@ -84,7 +83,7 @@ TEST (ProcessorPlayback, IncomingMidiIsDroppedWhilePlaying)
     const auto events = h.process (incomingNote());
     for (const auto& e : events)
         EXPECT_EQ (e.note, 36);
-    EXPECT_EQ (events.size(), 2u);
+    EXPECT_EQ (events.size(), 1u);
 }
 
 TEST (ProcessorPlayback, BadHostTempoIsTreatedAs120)
@@ -99,7 +98,7 @@ TEST (ProcessorPlayback, BadHostTempoIsTreatedAs120)
         for (int block = 0; block < 20; ++block)
         {
             const auto events = h.process();
-            expectWellFormedNotes (events, 512);
+            expectWellFormedEvents (events, 512);
             const auto expected = reference.process();
             ASSERT_EQ (events.size(), expected.size()) << tempo << " block " << block;
             for (size_t i = 0; i < events.size(); ++i)
@@ -124,7 +123,7 @@ TEST (ProcessorPlayback, AbsurdHostValuesNeverProduceBadEvents)
         h.playHead.bpm = c.bpm;
         h.playHead.ppq = c.ppq;
         for (int block = 0; block < 4; ++block)
-            expectWellFormedNotes (h.process(), c.block);
+            expectWellFormedEvents (h.process(), c.block);
     }
 }
 
@@ -147,4 +146,136 @@ TEST (ProcessorPlayback, EditsReachTheNextBlock)
     EXPECT_TRUE (noteOns (h.process()).empty()); // step 1 now sounds a quarter step late
     h.playHead.ppq = 0.25 + 0.25 * 0.25;
     EXPECT_EQ (noteOns (h.process()).size(), 1u);
+}
+
+namespace
+{
+// What a run of blocks plays, with absolute sample times; the host position of each block is
+// computed from its first sample, as hosts do.
+struct Timeline
+{
+    explicit Timeline (int blockSize) : h (48000.0, blockSize) {}
+
+    void play (int numBlocks, double startSample)
+    {
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            h.playHead.ppq = (startSample + static_cast<double> (b) * h.blockSize) / 24000.0;
+            append (h.process());
+        }
+    }
+
+    void stop()
+    {
+        h.playHead.playing = false;
+        append (h.process());
+        h.playHead.playing = true;
+    }
+
+    void append (const std::vector<CapturedEvent>& block)
+    {
+        expectWellFormedEvents (block, h.blockSize);
+        for (const auto& e : block)
+            events.push_back ({ e.sample + static_cast<int> (elapsed), e.status, e.note, e.velocity });
+        elapsed += h.blockSize;
+    }
+
+    Harness h;
+    std::vector<CapturedEvent> events;
+    juce::int64 elapsed = 0;
+};
+
+// Late and early steps, a grouped block of long shaped notes and a short loop of 40 steps.
+void shapeGroove (TactwrightAudioProcessor& processor)
+{
+    processor.editStep (1, 0.9f, 0.3f);
+    processor.editStep (6, 0.5f, -0.2f);
+    processor.editStep (13, 1.0f, 0.49f);
+    auto* engine = processor.getLiveGrooveEditor();
+    const int id = engine->createGroupedBlock ({ 8, 9, 10, 11 });
+    ASSERT_GE (id, 0);
+    engine->updateGroupedBlock (id, 3, 0.4f, 0.1f, 80.0f, 20.0f, 1);
+    engine->setActiveStepCount (40);
+}
+} // namespace
+
+TEST (ProcessorPlayback, NoteLengthsDoNotDependOnTheBufferSize)
+{
+    std::vector<CapturedEvent> reference;
+    for (const int blockSize : { 4096, 1000, 64, 1 })
+    {
+        SCOPED_TRACE (blockSize);
+        Timeline run (blockSize);
+        shapeGroove (run.h.processor);
+        run.play (static_cast<int> (96000 / blockSize) + 1, 0.0); // two bars
+        std::vector<CapturedEvent> firstTwoBars;
+        for (const auto& e : run.events)
+            if (e.sample < 96000 - 12000) // what every size plays in full
+                firstTwoBars.push_back (e);
+        run.stop();
+        expectNotesPairUp (run.events);
+
+        if (reference.empty())
+        {
+            reference = firstTwoBars;
+            ASSERT_GT (reference.size(), 20u);
+            continue;
+        }
+        ASSERT_EQ (firstTwoBars.size(), reference.size());
+        for (size_t i = 0; i < reference.size(); ++i)
+        {
+            EXPECT_EQ (firstTwoBars[i].sample, reference[i].sample) << "event " << i;
+            EXPECT_EQ (firstTwoBars[i].status, reference[i].status) << "event " << i;
+            EXPECT_EQ (firstTwoBars[i].velocity, reference[i].velocity) << "event " << i;
+        }
+    }
+
+    // Step 0 lasts 90 % of its 6000 samples; step 1 starts 0.3 of a step late and still sounds
+    // when step 2 starts.
+    ASSERT_GE (reference.size(), 5u);
+    const auto at = [&reference] (size_t i) { return std::pair (reference[i].sample, reference[i].status); };
+    EXPECT_EQ (at (1), std::pair (5399, 0x80));
+    EXPECT_EQ (at (2), std::pair (6000 + 1800, 0x90));
+    EXPECT_EQ (at (3), std::pair (12000, 0x90));
+    EXPECT_EQ (at (4), std::pair (6000 + 1800 + 5399, 0x80));
+}
+
+TEST (ProcessorPlayback, StopSeekLoopAndGrooveChangesLeaveNoNoteSounding)
+{
+    Timeline run (512);
+    shapeGroove (run.h.processor);
+
+    // Each jump lands while a note sounds (its note-off still carried): the note ends on the first
+    // sample after the jump, before anything the new position starts.
+    const auto expectEndsAt = [&run] (juce::int64 jump, const char* what)
+    {
+        const auto first = std::find_if (run.events.begin(), run.events.end(), [jump] (const CapturedEvent& e) { return e.sample >= jump; });
+        ASSERT_NE (first, run.events.end()) << what;
+        EXPECT_EQ (first->sample, jump) << what;
+        EXPECT_EQ (first->status, 0x80) << what;
+    };
+
+    run.play (3, 0.0); // step 0 sounds from sample 0
+    auto jump = run.elapsed;
+    run.stop();
+    expectEndsAt (jump, "stop");
+
+    run.play (3, 0.0);
+    jump = run.elapsed;
+    run.play (2, 30000.0); // a seek forward, onto step 5
+    expectEndsAt (jump, "seek");
+
+    jump = run.elapsed;
+    run.play (2, 6000.0 - 1024.0); // a loop back
+    expectEndsAt (jump, "loop");
+
+    run.play (1, 7700.0); // step 1 starts 0.3 late, at 7800
+    run.h.processor.loadTemplate ("Straight");
+    jump = run.elapsed;
+    run.play (1, 7700.0 + 512.0); // the groove changed under the sounding note
+    expectEndsAt (jump, "groove change");
+
+    run.play (1, 120000.0); // a seek that lands in silence between notes
+    run.stop();
+    expectNotesPairUp (run.events);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 std::vector<CapturedEvent> captureEvents (const juce::MidiBuffer& midi)
 {
     std::vector<CapturedEvent> events;
@@ -18,9 +20,8 @@ std::vector<CapturedEvent> captureEvents (const juce::MidiBuffer& midi)
     return events;
 }
 
-void expectWellFormedNotes (const std::vector<CapturedEvent>& events, int numSamples)
+void expectWellFormedEvents (const std::vector<CapturedEvent>& events, int numSamples)
 {
-    int open = 0;
     int lastSample = 0;
     for (const auto& e : events)
     {
@@ -33,17 +34,25 @@ void expectWellFormedNotes (const std::vector<CapturedEvent>& events, int numSam
         {
             EXPECT_GE (e.velocity, 1);
             EXPECT_LE (e.velocity, 127);
-            ++open;
         }
         else
         {
             EXPECT_EQ (e.status, 0x80) << "unexpected status byte";
             EXPECT_EQ (e.velocity, 0);
-            --open;
-            EXPECT_GE (open, 0) << "note-off without a note-on";
         }
     }
-    EXPECT_EQ (open, 0) << "a note-on has no note-off in the same block";
+}
+
+void expectNotesPairUp (const std::vector<CapturedEvent>& timeline)
+{
+    int sounding = 0; // one pitch: a groove's notes may overlap, each off ends the oldest
+    for (const auto& e : timeline)
+    {
+        sounding += e.status == 0x90 ? 1 : -1;
+        EXPECT_GE (sounding, 0) << "a note-off without a note-on at " << e.sample;
+        sounding = std::max (sounding, 0);
+    }
+    EXPECT_EQ (sounding, 0) << "a note was left sounding";
 }
 
 std::vector<CapturedEvent> noteOns (const std::vector<CapturedEvent>& events)

@@ -15,9 +15,13 @@ struct CapturedEvent
 
 std::vector<CapturedEvent> captureEvents (const juce::MidiBuffer& midi);
 
-// Fails the current test unless every event is a channel-1 note 36 on/off, offsets lie inside the
-// block, and each note-on is followed by its note-off in the same block.
-void expectWellFormedNotes (const std::vector<CapturedEvent>& events, int numSamples);
+// Fails the current test unless every event is a channel-1 note 36 on/off with valid bytes, in
+// time order, at offsets inside the block. (A note-off may fall in a later block than its note-on.)
+void expectWellFormedEvents (const std::vector<CapturedEvent>& events, int numSamples);
+
+// Over a whole run of blocks (events with absolute sample times): every note-off ends a sounding
+// note and none is left sounding at the end.
+void expectNotesPairUp (const std::vector<CapturedEvent>& timeline);
 
 std::vector<CapturedEvent> noteOns (const std::vector<CapturedEvent>& events);
 

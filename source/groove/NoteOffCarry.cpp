@@ -1,0 +1,68 @@
+#include "groove/NoteOffCarry.h"
+
+#include <algorithm>
+
+namespace
+{
+void addDrumNoteOff (juce::MidiBuffer& midi, int sample) noexcept
+{
+    const juce::uint8 noteOff[] = { 0x80, 36, 0 };
+    midi.addEvent (noteOff, 3, sample);
+}
+} // namespace
+
+void NoteOffCarry::prepare()
+{
+    // Prepared again while notes sound (a host re-preparing mid-song): they are ended, not lost.
+    if (dueIn.size() == capacity)
+    {
+        flushRequested = count > 0;
+        return;
+    }
+    dueIn.assign (capacity, 0);
+    count = 0;
+    flushRequested = false;
+}
+
+void NoteOffCarry::emitDue (juce::MidiBuffer& midi, int numSamples) noexcept
+{
+    if (flushRequested)
+    {
+        flushRequested = false;
+        releaseAll (midi, 0);
+        return;
+    }
+
+    // The buffer keeps its events in time order whatever order they are added in.
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (dueIn[i] < numSamples)
+            addDrumNoteOff (midi, static_cast<int> (std::max<std::int64_t> (0, dueIn[i])));
+        else
+            dueIn[kept++] = dueIn[i] - numSamples;
+    }
+    count = kept;
+}
+
+void NoteOffCarry::addNoteOff (juce::MidiBuffer& midi, std::int64_t offSample, int numSamples) noexcept
+{
+    if (offSample < numSamples)
+    {
+        addDrumNoteOff (midi, static_cast<int> (std::max<std::int64_t> (0, offSample)));
+        return;
+    }
+    if (count < dueIn.size())
+    {
+        dueIn[count++] = offSample - numSamples;
+        return;
+    }
+    addDrumNoteOff (midi, numSamples - 1); // never left hanging, even when the store is full
+}
+
+void NoteOffCarry::releaseAll (juce::MidiBuffer& midi, int sample) noexcept
+{
+    for (size_t i = 0; i < count; ++i)
+        addDrumNoteOff (midi, sample);
+    count = 0;
+}
