@@ -221,7 +221,8 @@ void LiveGrooveEditor::loadTemplate (const GrooveTemplate& source)
     {
         const int step = static_cast<int> (i);
         groove->setStepVelocity (step, i < velocities.size() ? velocities[i] : 0.8f);
-        groove->setStepTiming (step, i < timings.size() ? timings[i] : 0.0f);
+        // The full +-0.49 a live edit can make: restored projects and loaded grooves keep it.
+        groove->setStepTimingResizing (step, i < timings.size() ? timings[i] : 0.0f);
         // Durations travel too, so an export never carries the previous groove's note lengths.
         groove->setStepDuration (step, i < durations.size() ? durations[i] : 0.5f);
     }

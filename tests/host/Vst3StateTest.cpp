@@ -1,6 +1,7 @@
 // Host state through the built VST3 bundle, as a DAW saves and reopens a project.
 
 #include "hosting/HostedPlugin.h"
+#include "processor/TactwrightAudioProcessor.h"
 #include "support/StateFixtures.h"
 
 #include <gtest/gtest.h>
@@ -107,4 +108,68 @@ TEST (Vst3State, AProjectSavedByOneInstancePlaysTheSameInAnother)
         if (note.first >= 48000 && note.first < 72000)
             inBlock.push_back (note);
     EXPECT_EQ (inBlock, (std::vector<std::pair<juce::int64, int>> { { 48000, 63 }, { 56000, 63 }, { 64000, 63 } }));
+}
+
+namespace
+{
+// The state a user's session saves after making an eighth-triplet groove (12 steps per bar) live
+// by one of the ways that change the division, then editing step 5 to 0.48 of a step late.
+juce::MemoryBlock tripletSessionState (const std::function<void (TactwrightAudioProcessor&)>& makeTripletsLive)
+{
+    TactwrightAudioProcessor session;
+    session.prepareToPlay (48000.0, 512);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1200);
+    EXPECT_TRUE (session.isReadyToSaveState());
+
+    GrooveTemplate triplets;
+    triplets.setTimingDivision (Pulsekin::TimingDivision::EighthTriplets);
+    session.getTemplateLibrary().saveTemplate ("Triplet Feel", triplets);
+    makeTripletsLive (session);
+    session.editStep (5, 0.9f, 0.48f);
+
+    juce::MemoryBlock block;
+    session.getStateInformation (block);
+    return block;
+}
+} // namespace
+
+TEST (Vst3State, ATripletGrooveWithFullTimingsComesBackExactlyWhenTheProjectIsReopened)
+{
+    const std::pair<const char*, std::function<void (TactwrightAudioProcessor&)>> routes[] = {
+        { "loaded", [] (TactwrightAudioProcessor& p) { p.loadTemplate ("Triplet Feel"); } },
+        { "combined", [] (TactwrightAudioProcessor& p) { p.combineGrooves ("Triplet Feel", "Straight", 1); } },
+        { "resampled", [] (TactwrightAudioProcessor& p) { p.getLiveGrooveEditor()->resampleToDivision (7); } },
+    };
+    for (const auto& [route, makeTripletsLive] : routes)
+    {
+        SCOPED_TRACE (route);
+        const auto saved = tripletSessionState (makeTripletsLive);
+
+        // Reopened in one instance, saved again by it, reopened in another.
+        auto first = loadBuiltPlugin();
+        ASSERT_NE (first, nullptr);
+        setComponentState (*first, saved);
+        auto second = loadBuiltPlugin();
+        ASSERT_NE (second, nullptr);
+        setComponentState (*second, componentStateOf (*first));
+
+        const auto before = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
+        const auto resaved = componentStateOf (*second);
+        const auto after = juce::AudioProcessor::getXmlFromBinary (resaved.getData(), static_cast<int> (resaved.getSize()));
+        ASSERT_NE (before, nullptr);
+        ASSERT_NE (after, nullptr);
+        EXPECT_EQ (before->getIntAttribute ("timingParadigm"), 7);
+        for (const auto* key : { "timingParadigm", "stepsPerBar", "numBars", "totalSteps" })
+            EXPECT_EQ (after->getStringAttribute (key), before->getStringAttribute (key)) << key;
+        for (int step = 0; step < 48; ++step)
+            for (const auto& key : { "stepVelocity_" + juce::String (step), "stepTiming_" + juce::String (step) })
+                EXPECT_EQ (after->getStringAttribute (key), before->getStringAttribute (key)) << key;
+        EXPECT_FALSE (after->hasAttribute ("stepVelocity_48"));
+
+        // What it plays: twelve notes a bar (8000 samples apart), step 5 at 0.48 of a step late.
+        const auto notes = noteOnsOverFourBars (*second);
+        ASSERT_EQ (notes.size(), 48u);
+        EXPECT_EQ (notes[5], std::make_pair (juce::int64 (5 * 8000 + 3839), 114)); // 0.48f is a hair under 0.48
+        EXPECT_EQ (notes[12].first, 96000);
+    }
 }

@@ -179,6 +179,10 @@ TEST (TemplateLibrary, LoadTemplateTurnsRecordedEventsIntoTimingsAtTheHostRate)
     events[1].samplePosition = 12000 - 300; // step 2, 300 samples early
     events[1].gridOffsetSamples = -300.0f;
     events[1].velocity = 0.7f;
+    events.push_back ({});
+    events[2].samplePosition = 18000 - 250; // recorded in step 2, 5750 samples in: step 3, 250 early
+    events[2].gridOffsetSamples = 5750.0f;
+    events[2].velocity = 0.9f;
     recorded.setHighResEvents (events, 48000.0);
 
     TemplateLibrary library { juce::File() };
@@ -190,7 +194,9 @@ TEST (TemplateLibrary, LoadTemplateTurnsRecordedEventsIntoTimingsAtTheHostRate)
     EXPECT_NEAR (at96k.getStepTiming (2), -600.0f / 12000.0f, 1.0e-6);
     EXPECT_FLOAT_EQ (at96k.getStepVelocity (1), 0.5f);
     EXPECT_FLOAT_EQ (at96k.getStepVelocity (2), 0.7f);
-    EXPECT_FLOAT_EQ (at96k.getStepTiming (3), 0.0f);
+    EXPECT_NEAR (at96k.getStepTiming (3), -500.0f / 12000.0f, 1.0e-6);
+    EXPECT_FLOAT_EQ (at96k.getStepVelocity (3), 0.9f);
+    EXPECT_FLOAT_EQ (at96k.getStepTiming (4), 0.0f);
 
     GrooveTemplate badRate;
     EXPECT_FALSE (library.loadTemplate ("Recorded", badRate, 100.0));

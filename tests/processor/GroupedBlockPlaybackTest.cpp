@@ -151,3 +151,38 @@ TEST (GroupedBlockPlayback, BadRequestsAreRefusedWithoutChangingAnything)
     processor.handleBlockRequest (DeleteBlockMessage (1000));
     EXPECT_TRUE (processor.getGroupedBlocks().empty());
 }
+
+TEST (GroupedBlockPlayback, ClearedBlocksStopPlayingAndTheirIdsAddressOnlyTheNewBlock)
+{
+    TactwrightAudioProcessor processor;
+    const int old = makeBlockOverSteps4To7 (processor);
+    processor.updateGroupedBlockFromEditor (old, 8, 0.0f, 0.0f);
+    processor.getLiveGrooveEditor()->clearAllBlocks();
+    EXPECT_TRUE (processor.getGroupedBlocks().empty());
+    EXPECT_TRUE (processor.getCurrentGroove()->getGroupedBlocks().empty());
+
+    // The new block reuses id 1000; updating it must shape it, not a ghost of the old one.
+    const int id = processor.handleBlockRequest (CreateBlockMessage ({ 5, 6 }));
+    ASSERT_EQ (id, 1000);
+    processor.updateGroupedBlockFromEditor (id, 3, 0.0f, 0.0f);
+
+    const auto engineBlocks = processor.getGroupedBlocks();
+    const auto grooveBlocks = processor.getCurrentGroove()->getGroupedBlocks();
+    ASSERT_EQ (engineBlocks.size(), 1u);
+    ASSERT_EQ (grooveBlocks.size(), 1u);
+    for (const auto& block : { engineBlocks[0], grooveBlocks[0] })
+    {
+        EXPECT_EQ (block.id, 1000);
+        EXPECT_EQ (block.startStep, 5);
+        EXPECT_EQ (block.endStep, 6);
+        EXPECT_EQ (block.subdivisions, 3);
+    }
+
+    // Steps 5-6 (samples 30000-42000) play the new block's three notes; nothing else of the old
+    // block's eight sounds there.
+    std::vector<int> inNewBlock;
+    for (const auto& note : playTwoBars (processor))
+        if (note.sample >= 30000 && note.sample < 42000)
+            inNewBlock.push_back (note.sample);
+    EXPECT_EQ (inNewBlock, (std::vector<int> { 30000, 34000, 38000 }));
+}

@@ -146,3 +146,31 @@ TEST (ProcessorOperations, VelocityPatternsRepeatOverEveryStepAtTheCatalogueDept
         EXPECT_FLOAT_EQ (v, 0.8f);
     EXPECT_EQ (processor.getSelectedVelocityPattern(), "None");
 }
+
+TEST (ProcessorOperations, UndoingInfectifyAfterADivisionChangeRestoresGridDivisionAndFullTimings)
+{
+    TactwrightAudioProcessor processor;
+    processor.editStep (3, 0.7f, 0.48f);
+    processor.undo(); // history transactions end at an undo or redo: the press is then undone alone
+    processor.redo();
+    processor.getLiveGrooveEditor()->applyEnhancedInfectifyWithSeed (5, 15.0f, 8.0f, 10.0f, 0.15f, 0.20f, 0.15f, 0.4f);
+    processor.setTimingParadigm (7); // 12 steps per bar
+    ASSERT_EQ (processor.getCurrentGroove()->getNumSteps(), 12);
+
+    ASSERT_TRUE (processor.undo()); // the Infectify press
+    const auto* groove = processor.getCurrentGroove();
+    EXPECT_EQ (groove->getNumSteps(), 16);
+    EXPECT_EQ (groove->getTimingDivision(), Pulsekin::TimingDivision::Sixteenths);
+    EXPECT_EQ (processor.getTimingParadigm(), 3);
+    EXPECT_FLOAT_EQ (groove->getStepTiming (3), 0.48f);
+
+    // What playback hears: sixteenths again, step 3 at 0.48 of a 6000-sample step late.
+    processor.prepareToPlay (48000.0, 24000);
+    juce::MidiBuffer midi;
+    processor.getLiveGrooveEditor()->generateMidiGrooveFromProcessor (midi, 24000, 120.0, 48000.0, 0.0);
+    std::vector<int> ons;
+    for (const auto metadata : midi)
+        if (metadata.getMessage().isNoteOn())
+            ons.push_back (metadata.samplePosition);
+    EXPECT_EQ (ons, (std::vector<int> { 0, 6000, 12000, 18000 + 2879 })); // 0.48f is a hair under 0.48
+}
