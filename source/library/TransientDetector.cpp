@@ -42,6 +42,16 @@ constexpr int leadingSilence = 512;
 // reports it early, in the quiet before it.
 constexpr float silenceFloor = 0.001f;
 
+// The wider bands see a hit coming up to a frame before it arrives, and their peaks then point at
+// whatever sounds just before the hit: the previous hit's tail, a bass note, noise. A real onset is
+// where the sound's high-frequency energy (its first difference, which a bass line barely has)
+// rises: over the 256 samples from the onset it must exceed, by this factor, that of the 256
+// samples ending a little before it.
+constexpr double minimumAttackRise = 2.0;
+constexpr int middleBandEnd = 1024;
+constexpr int attackWindow = 256;
+constexpr int attackGuard = 64;
+
 std::vector<float> mixToMono (const juce::AudioBuffer<float>& audio)
 {
     const int channels = audio.getNumChannels();
@@ -58,6 +68,32 @@ std::vector<float> mixToMono (const juce::AudioBuffer<float>& audio)
         s /= static_cast<float> (channels);
     return mono;
 }
+// Onsets are found in the mix without its low end: a bass line's slow swings make the band
+// energies rise and fall with its phase, burying soft hits under an adaptive threshold raised by
+// the bass. A second-order high-pass (RBJ biquad) at 150 Hz keeps every drum's attack.
+std::vector<float> withoutLowEnd (const std::vector<float>& mono, double sampleRate)
+{
+    constexpr double cutoff = 150.0;
+    if (! (sampleRate > 2.0 * cutoff))
+        return mono;
+    const double w = juce::MathConstants<double>::twoPi * cutoff / sampleRate;
+    const double alpha = std::sin (w) / juce::MathConstants<double>::sqrt2; // Q = 1 / sqrt 2
+    const double cosW = std::cos (w);
+    const double a0 = 1.0 + alpha;
+    const double b0 = (1.0 + cosW) / 2.0 / a0, b1 = -(1.0 + cosW) / a0, b2 = b0;
+    const double a1 = -2.0 * cosW / a0, a2 = (1.0 - alpha) / a0;
+
+    std::vector<float> filtered (mono.size());
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    for (size_t k = 0; k < mono.size(); ++k)
+    {
+        const double x = mono[k];
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1, x1 = x, y2 = y1, y1 = y;
+        filtered[k] = static_cast<float> (y);
+    }
+    return filtered;
+}
 } // namespace
 
 std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<float>& audio, double sampleRate) const
@@ -65,7 +101,9 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
     std::vector<Onset> onsets;
     if (audio.getNumSamples() < frameSize)
         return onsets;
-    const auto mono = mixToMono (audio);
+    const auto mix = mixToMono (audio);
+    const auto mono = withoutLowEnd (mix, sampleRate);
+    const PrefixSums levels (mix); // velocities are measured on the whole mix
     const auto numSamples = static_cast<juce::int64> (mono.size());
 
     const int count = static_cast<int> ((numSamples - frameSize) / hopSize);
@@ -128,6 +166,8 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
     const double stdDevMult = 2.5 - sensitivity;
     const int minGap = static_cast<int> (minimumGapMs / 1000.0 * sampleRate / hopSize);
     int lastPeak = -1;
+    juce::int64 lastPosition = -1;
+    const auto minGapSamples = static_cast<juce::int64> (minGap) * hopSize;
 
     for (int i = 2; i <= count - 3; ++i)
     {
@@ -146,11 +186,11 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
         if (lastPeak >= 0 && i - lastPeak < minGap)
             continue;
 
-        // The hit lies somewhere in the peak frame's 256-sample band window, which starts at 64 i:
-        // search from two hops before it to that window's end (ending the search at 64 (i - 2) + 256
-        // would stop before the hit ever enters the frame).
+        // The hit lies somewhere in the peak frame's band windows, which start at 64 i and reach
+        // 1024 samples on (the middle band sees a hit that far ahead, and its peak can be the only
+        // one a hit makes): search from two hops before the frame to the middle band's end.
         const juce::int64 windowStart = std::max<juce::int64> (0, static_cast<juce::int64> (hopSize) * (i - 2));
-        const juce::int64 windowEnd = std::min<juce::int64> (static_cast<juce::int64> (hopSize) * i + 256, numSamples - 1);
+        const juce::int64 windowEnd = std::min<juce::int64> (static_cast<juce::int64> (hopSize) * i + middleBandEnd, numSamples - 1);
         juce::int64 position = static_cast<juce::int64> (hopSize) * (i - 2) + 128;
         float loudest = -1.0f;
         for (juce::int64 k = windowStart; k < windowEnd; ++k)
@@ -165,11 +205,37 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
 
         if (loudest < silenceFloor)
             continue;
+
+        // The loudest sample of a slowly decaying hit can lie anywhere in its first few hundred
+        // samples; where its sharp edge starts is where the hit is. That is the first sample whose
+        // step from the one before reaches half the window's largest step (a bass line, moving
+        // slowly, takes no part).
+        float steepest = 0.0f;
+        for (juce::int64 k = std::max<juce::int64> (1, windowStart); k < windowEnd; ++k)
+            steepest = std::max (steepest, std::abs (mono[static_cast<size_t> (k)] - mono[static_cast<size_t> (k - 1)]));
+        for (juce::int64 k = std::max<juce::int64> (1, windowStart); k < windowEnd; ++k)
+        {
+            if (std::abs (mono[static_cast<size_t> (k)] - mono[static_cast<size_t> (k - 1)]) >= 0.5f * steepest)
+            {
+                position = k;
+                break;
+            }
+        }
+
+        const auto at = static_cast<size_t> (position);
+        const double rising = sums.differencesBetween (at, at + attackWindow);
+        const double before = at > attackGuard + attackWindow ? sums.differencesBetween (at - attackGuard - attackWindow, at - attackGuard) : 0.0;
+        if (! (rising > minimumAttackRise * before))
+            continue;
+        // Two peaks of one hit (its middle band's, then its first band's) find the same attack.
+        if (lastPosition >= 0 && position < lastPosition + minGapSamples)
+            continue;
         lastPeak = i;
+        lastPosition = position;
 
         Onset onset;
         onset.samplePosition = std::max<juce::int64> (0, position - leadingSilence);
-        const double energy = sums.squaresBetween (static_cast<size_t> (position), static_cast<size_t> (position) + 256);
+        const double energy = levels.squaresBetween (static_cast<size_t> (position), static_cast<size_t> (position) + 256);
         onset.velocity = static_cast<float> (juce::jlimit (0.1, 1.0, 5.0 * std::sqrt (energy / 256.0)));
         onset.confidence = static_cast<float> (juce::jlimit (0.0, 1.0, (value - mean) / (deviation + 0.0001) / stdDevMult));
         onsets.push_back (onset);

@@ -1,4 +1,5 @@
 #include "library/AudioGrooveExtraction.h"
+#include "library/TransientDetector.h"
 #include "library/TemplateLibrary.h"
 #include "processor/TactwrightAudioProcessor.h"
 
@@ -187,4 +188,56 @@ TEST (AudioGrooveImport, TheProcessorImportsAndLoadsTheGroove)
 
     EXPECT_FALSE (processor.importAudioGroove (file.getSiblingFile ("nothing-here.wav").getFullPathName()));
     EXPECT_EQ (processor.getCurrentTemplateName(), "Processor Loop");
+}
+
+namespace
+{
+// Real loops are never silent between hits: tails that overlap the next hit, a bass line under
+// the drums, and noise.
+struct LoopCase
+{
+    const char* name;
+    FixtureMix mix;
+};
+
+const LoopCase realisticLoops[] = {
+    { "decaying hits", { 0.25, 0.0f, 0.0f } },
+    { "overlapping tails", { 0.4, 0.0f, 0.0f } },
+    { "bass line under the drums", { 0.25, 0.1f, 0.0f } },
+    { "noise at -40 dBFS", { 0.25, 0.0f, 0.01f } },
+    { "all of them", { 0.3, 0.1f, 0.01f } },
+};
+} // namespace
+
+TEST (AudioGrooveImport, OneOnsetPerHitInLoopsThatAreNeverSilent)
+{
+    constexpr double rate = 48000.0;
+    const auto hits = sixteenthHits (hostTempo, rate, 4, 2000.0, {}, [] (int step) { return step % 4 == 0 ? 0.8f : 0.5f; });
+    for (const auto& loop : realisticLoops)
+    {
+        SCOPED_TRACE (loop.name);
+        const auto audio = renderHits (hits, static_cast<int> (8.2 * rate), 1, rate, loop.mix);
+        const auto onsets = TransientDetector (0.85f, 10.0f).detectOnsets (audio, rate);
+        ASSERT_EQ (onsets.size(), hits.size());
+        for (size_t i = 0; i < hits.size(); ++i)
+            EXPECT_NEAR (static_cast<double> (onsets[i].samplePosition), hits[i].sample, 64.0) << "hit " << i;
+    }
+}
+
+TEST (AudioGrooveImport, SoftSwungSixteenthsKeepTheirSwingInLoopsThatAreNeverSilent)
+{
+    constexpr double rate = 48000.0;
+    // Accents 0.3 on the beats, 0.2 on the eighths, 0.1 between; every second sixteenth 0.2 late.
+    const auto hits = sixteenthHits (hostTempo, rate, 4, 0.0, [] (int step) { return step % 2 == 1 ? 0.2 : 0.0; },
+                                     [] (int step) { return step % 4 == 0 ? 0.3f : (step % 2 == 0 ? 0.2f : 0.1f); });
+    for (const auto& loop : realisticLoops)
+    {
+        SCOPED_TRACE (loop.name);
+        const auto file = writeAudioFile (makeTestFolder ("audio-import-swung-soft").getChildFile ("loop.wav"),
+                                          renderHits (hits, static_cast<int> (8.2 * rate), 2, rate, loop.mix), rate);
+        const auto groove = extracted (file);
+        EXPECT_EQ (filledSteps (*groove), 64);
+        for (int step = 0; step < 64; ++step)
+            EXPECT_NEAR (groove->getStepTiming (step), step % 2 == 1 ? 0.2f : 0.0f, timingTolerance) << "step " << step;
+    }
 }

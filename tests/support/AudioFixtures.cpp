@@ -1,26 +1,43 @@
 #include "AudioFixtures.h"
 
+#include <algorithm>
 #include <cmath>
 
-juce::AudioBuffer<float> renderHits (const std::vector<FixtureHit>& hits, int numSamples, int numChannels, double sampleRate)
+juce::AudioBuffer<float> renderHits (const std::vector<FixtureHit>& hits, int numSamples, int numChannels, double sampleRate,
+                                     const FixtureMix& mix)
 {
-    juce::AudioBuffer<float> audio (numChannels, numSamples);
-    audio.clear();
+    std::vector<float> mono (static_cast<size_t> (std::max (0, numSamples)), 0.0f);
     juce::Random noise (1234);
-    const int length = static_cast<int> (0.03 * sampleRate);
+    const int length = static_cast<int> (mix.tailSeconds * sampleRate);
     for (const auto& hit : hits)
     {
         const int start = static_cast<int> (std::round (hit.sample));
         for (int k = 0; k < length && start + k < numSamples; ++k)
+            if (start + k >= 0)
+                mono[static_cast<size_t> (start + k)] += hit.amplitude * std::exp (-5.0f * static_cast<float> (k) / static_cast<float> (length))
+                                                         * (noise.nextFloat() * 2.0f - 1.0f);
+    }
+
+    if (mix.bassAmplitude > 0.0f)
+    {
+        // Root, fifth, octave, fifth of A1, one note per beat at 120 BPM, phase kept across notes.
+        const double notes[] = { 55.0, 82.41, 110.0, 82.41 };
+        const int beat = static_cast<int> (sampleRate * 0.5);
+        double phase = 0.0;
+        for (int i = 0; i < numSamples; ++i)
         {
-            if (start + k < 0)
-                continue;
-            const float value = hit.amplitude * std::exp (-5.0f * static_cast<float> (k) / static_cast<float> (length))
-                                * (noise.nextFloat() * 2.0f - 1.0f);
-            for (int c = 0; c < numChannels; ++c)
-                audio.setSample (c, start + k, value);
+            phase += juce::MathConstants<double>::twoPi * notes[(i / beat) % 4] / sampleRate;
+            mono[static_cast<size_t> (i)] += mix.bassAmplitude * static_cast<float> (std::sin (phase));
         }
     }
+
+    if (mix.noiseAmplitude > 0.0f)
+        for (auto& sample : mono)
+            sample += mix.noiseAmplitude * (noise.nextFloat() * 2.0f - 1.0f);
+
+    juce::AudioBuffer<float> audio (numChannels, numSamples);
+    for (int c = 0; c < numChannels; ++c)
+        audio.copyFrom (c, 0, mono.data(), numSamples);
     return audio;
 }
 
