@@ -25,6 +25,16 @@ Render render (const GrooveTemplate& groove, double positionSixteenths, int numS
     expectWellFormedEvents (result.events, std::max (1, numSamples));
     return result;
 }
+GroupedBlock blockOverSteps4To7 (int subdivisions)
+{
+    GroupedBlock block;
+    block.startStep = 4;
+    block.endStep = 7;
+    block.subdivisions = subdivisions;
+    block.velocity = 0.7f;
+    block.id = 1000;
+    return block;
+}
 } // namespace
 
 TEST (GroovePlayback, DefaultGrooveAtTheLoopStart)
@@ -52,13 +62,7 @@ TEST (GroovePlayback, NotesLandOnTheirSampleInsideLongerBlocks)
 TEST (GroovePlayback, NoteOffsAfterTheirBlockAreCarriedToTheBlockWhereTheyFall)
 {
     GrooveTemplate groove;
-    GroupedBlock block; // steps 4..7 as two long notes (gate 100 %: 12000 samples each)
-    block.startStep = 4;
-    block.endStep = 7;
-    block.subdivisions = 2;
-    block.velocity = 0.7f;
-    block.id = 1000;
-    groove.addGroupedBlock (block);
+    groove.addGroupedBlock (blockOverSteps4To7 (2)); // two long notes (gate 100 %: 12000 samples each)
 
     PlaybackScratch scratch;
     scratch.prepare();
@@ -151,13 +155,7 @@ TEST (GroovePlayback, AShortLoopPlaysEachStepOnceAtItsEarliestRepetition)
 TEST (GroovePlayback, GroupedBlockReplacesItsStepsWithSubdivisions)
 {
     GrooveTemplate groove;
-    GroupedBlock block;
-    block.startStep = 4;
-    block.endStep = 7;
-    block.subdivisions = 8;
-    block.velocity = 0.7f;
-    block.id = 1000;
-    groove.addGroupedBlock (block);
+    groove.addGroupedBlock (blockOverSteps4To7 (8));
 
     // Steps 4..7 span sixteenths 4..8 (samples 24000..48000): eight notes 3000 samples apart.
     const auto ons = noteOns (render (groove, 4.0, 24000).events);
