@@ -54,6 +54,6 @@ run_fuzzer() {
 }
 
 run_fuzzer pulsekin_fuzz_host_state host_state 16000 "$root/fuzz/corpus/host_state"
-run_fuzzer pulsekin_fuzz_midi_import midi_import 300000 "$root/resources/factory_grooves"
-run_fuzzer pulsekin_fuzz_preset_file preset_file 80000 "$root/fuzz/corpus/preset_file"
+run_fuzzer pulsekin_fuzz_midi_import midi_import 600000 "$root/resources/factory_grooves"
+run_fuzzer pulsekin_fuzz_preset_file preset_file 400000 "$root/fuzz/corpus/preset_file"
 run_fuzzer pulsekin_fuzz_audio_import audio_import 24000 "$root/fuzz/corpus/audio_import"

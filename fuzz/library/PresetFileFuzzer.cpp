@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         const float v = groove.getStepVelocity (step);
         const float t = groove.getStepTiming (step);
         PULSEKIN_FUZZ_CHECK (v >= 0.0f && v <= 1.0f);
-        PULSEKIN_FUZZ_CHECK (t >= -0.45f && t <= 0.45f);
+        PULSEKIN_FUZZ_CHECK (t >= -0.49f && t <= 0.49f); // the range a live edit can make
     }
     for (const auto& block : groove.getGroupedBlocks())
     {
