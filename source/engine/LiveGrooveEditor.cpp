@@ -72,17 +72,12 @@ void LiveGrooveEditor::generateMidiGrooveFromProcessor (juce::MidiBuffer& midi, 
 {
     sampleRate.store (hostSampleRate, std::memory_order_relaxed);
 
-    // Carried note-offs belong to the timeline they started on: after a jump, a loop or a change of
-    // groove they all go out at the start of this block instead of at times that no longer hold.
+    // After a jump, a loop or a new groove, carried note-offs go out at the start of this block
+    // instead of at times that no longer hold.
     auto& noteOffs = playbackScratch.noteOffs;
-    const auto generation = manager->getPublishCount();
     const double samplesPerSixteenth = hostSampleRate * 15.0 / hostTempo;
     const double oneSample = samplesPerSixteenth > 0.0 ? 1.0 / samplesPerSixteenth : 0.0;
-    if (! noteOffs.isEmpty()
-        && (generation != noteOffs.grooveGeneration || ! (std::abs (positionSixteenths - noteOffs.expectedNextPosition) <= oneSample)))
-        noteOffs.requestFlush();
-    noteOffs.grooveGeneration = generation;
-    noteOffs.expectedNextPosition = positionSixteenths + numSamples * oneSample;
+    noteOffs.followTimeline (positionSixteenths, positionSixteenths + numSamples * oneSample, oneSample, manager->getPublishCount());
 
     // A publish can land between fetching the pointer and taking the groove's lock; the buffer
     // fetched is then the staging buffer, which edits may be half-way through rewriting. Holding

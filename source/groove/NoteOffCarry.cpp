@@ -1,6 +1,7 @@
 #include "groove/NoteOffCarry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -22,6 +23,14 @@ void NoteOffCarry::prepare()
     dueIn.assign (capacity, 0);
     count = 0;
     flushRequested = false;
+}
+
+void NoteOffCarry::followTimeline (double position, double nextPosition, double tolerance, std::uint64_t grooveGeneration) noexcept
+{
+    if (count > 0 && (grooveGeneration != generation || ! (std::abs (position - expectedPosition) <= tolerance)))
+        flushRequested = true;
+    generation = grooveGeneration;
+    expectedPosition = nextPosition;
 }
 
 void NoteOffCarry::emitDue (juce::MidiBuffer& midi, int numSamples) noexcept

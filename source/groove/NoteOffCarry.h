@@ -26,18 +26,16 @@ public:
     // Every sounding note is switched off at this sample now (transport stopped).
     void releaseAll (juce::MidiBuffer& midi, int sample) noexcept;
 
-    // The next emitDue switches every sounding note off at once (a jump, a loop, a new groove).
-    void requestFlush() noexcept { flushRequested = true; }
-
-    bool isEmpty() const noexcept { return count == 0; }
-    size_t size() const noexcept { return count; }
-
-    // Continuity with the previous block, kept by the engine to notice jumps and groove changes.
-    double expectedNextPosition = 0.0;
-    std::uint64_t grooveGeneration = 0;
+    // Audio thread, before each block. Carried note-offs belong to the timeline they started on:
+    // when this block does not start where the last one ended (within `tolerance`, in the same
+    // unit as the positions: a seek, a loop, a tempo jump) or the groove was replaced since
+    // (`grooveGeneration` changed), the next emitDue switches every sounding note off at once.
+    void followTimeline (double position, double nextPosition, double tolerance, std::uint64_t grooveGeneration) noexcept;
 
 private:
     std::vector<std::int64_t> dueIn; // samples from the start of the next block
     size_t count = 0;
     bool flushRequested = false;
+    double expectedPosition = 0.0;
+    std::uint64_t generation = 0;
 };

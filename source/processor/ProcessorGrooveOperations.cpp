@@ -57,7 +57,6 @@ bool TactwrightAudioProcessor::loadTemplate (const juce::String& name)
     }
 
     currentTemplateName = name;
-    syncTimingParadigmWithGroove();
     hasCustomGroove.exchange (false);
     sendGrooveChangeMessage (TemplateChanged);
     sendCriticalTemplateChange();

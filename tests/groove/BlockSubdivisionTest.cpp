@@ -1,25 +1,13 @@
 #include "groove/BlockSubdivision.h"
+#include "support/BlockFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace
-{
-GroupedBlock plainBlock (int subdivisions)
-{
-    GroupedBlock block;
-    block.startStep = 4;
-    block.endStep = 7;
-    block.subdivisions = subdivisions;
-    block.velocity = 0.7f;
-    return block;
-}
-} // namespace
-
 TEST (BlockSubdivision, EvenRunFillsTheBlock)
 {
-    const auto events = computeBlockSubdivisionEvents (plainBlock (8), 800.0);
+    const auto events = computeBlockSubdivisionEvents (blockOverSteps4To7 (8), 800.0);
     ASSERT_EQ (events.size(), 8u);
     for (size_t k = 0; k < events.size(); ++k)
     {
@@ -32,7 +20,7 @@ TEST (BlockSubdivision, EvenRunFillsTheBlock)
 
 TEST (BlockSubdivision, RotationWrapsAndGateShortensNotes)
 {
-    auto block = plainBlock (4);
+    auto block = blockOverSteps4To7 (4);
     block.rotation = 0.5f;
     block.gate = 50.0f;
     const auto events = computeBlockSubdivisionEvents (block, 400.0);
@@ -50,7 +38,7 @@ TEST (BlockSubdivision, RotationWrapsAndGateShortensNotes)
 
 TEST (BlockSubdivision, FadeRampsVelocitiesBothWays)
 {
-    auto block = plainBlock (8);
+    auto block = blockOverSteps4To7 (8);
     block.fade = 50.0f;
     auto events = computeBlockSubdivisionEvents (block, 800.0);
     EXPECT_FLOAT_EQ (events.front().velocity, 0.7f);
@@ -87,7 +75,7 @@ TEST (BlockSubdivision, TensionCurvesBendPositionsWithinTheBlock)
 
 TEST (BlockSubdivision, CountLimits)
 {
-    auto block = plainBlock (300);
+    auto block = blockOverSteps4To7 (300);
     block.envelopeType = 4;
     EXPECT_EQ (computeBlockSubdivisionEvents (block, 1000.0).size(), 128u);
     block.envelopeType = 0;

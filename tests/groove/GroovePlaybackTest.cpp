@@ -1,4 +1,5 @@
 #include "groove/GrooveTemplate.h"
+#include "support/BlockFixtures.h"
 #include "support/MidiCapture.h"
 
 #include <gtest/gtest.h>
@@ -24,16 +25,6 @@ Render render (const GrooveTemplate& groove, double positionSixteenths, int numS
     result.events = captureEvents (midi);
     expectWellFormedEvents (result.events, std::max (1, numSamples));
     return result;
-}
-GroupedBlock blockOverSteps4To7 (int subdivisions)
-{
-    GroupedBlock block;
-    block.startStep = 4;
-    block.endStep = 7;
-    block.subdivisions = subdivisions;
-    block.velocity = 0.7f;
-    block.id = 1000;
-    return block;
 }
 } // namespace
 

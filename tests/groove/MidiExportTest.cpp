@@ -1,4 +1,5 @@
 #include "groove/GrooveTemplate.h"
+#include "support/BlockFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -91,13 +92,7 @@ TEST (MidiExport, TupletGridAndCallerCorrection)
 TEST (MidiExport, GroupedBlockWritesItsSubdivisionsInsteadOfItsSteps)
 {
     GrooveTemplate groove;
-    GroupedBlock block;
-    block.startStep = 4;
-    block.endStep = 7;
-    block.subdivisions = 8;
-    block.velocity = 0.7f;
-    block.id = 1000;
-    groove.addGroupedBlock (block);
+    groove.addGroupedBlock (blockOverSteps4To7 (8));
 
     const auto notes = notesOf (*groove.createMidiSequence (4, 16));
     ASSERT_EQ (notes.size(), 60u + 8u);
