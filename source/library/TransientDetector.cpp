@@ -191,8 +191,13 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
         // one a hit makes): search from two hops before the frame to the middle band's end.
         const juce::int64 windowStart = std::max<juce::int64> (0, static_cast<juce::int64> (hopSize) * (i - 2));
         const juce::int64 windowEnd = std::min<juce::int64> (static_cast<juce::int64> (hopSize) * i + middleBandEnd, numSamples - 1);
+        // The loudest sample tells silence from sound, but in a slowly decaying hit it can lie
+        // anywhere in the first few hundred samples; where the hit's sharp edge starts is where the
+        // hit is. That is the first sample whose step from the one before reaches half the window's
+        // largest step (a bass line, moving slowly, takes no part).
+        const auto stepAt = [&mono] (juce::int64 k) { return std::abs (mono[static_cast<size_t> (k)] - mono[static_cast<size_t> (k - 1)]); };
         juce::int64 position = static_cast<juce::int64> (hopSize) * (i - 2) + 128;
-        float loudest = -1.0f;
+        float loudest = -1.0f, steepest = 0.0f;
         for (juce::int64 k = windowStart; k < windowEnd; ++k)
         {
             const float magnitude = std::abs (mono[static_cast<size_t> (k)]);
@@ -201,21 +206,16 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
                 loudest = magnitude;
                 position = k;
             }
+            if (k >= 1)
+                steepest = std::max (steepest, stepAt (k));
         }
 
         if (loudest < silenceFloor)
             continue;
 
-        // The loudest sample of a slowly decaying hit can lie anywhere in its first few hundred
-        // samples; where its sharp edge starts is where the hit is. That is the first sample whose
-        // step from the one before reaches half the window's largest step (a bass line, moving
-        // slowly, takes no part).
-        float steepest = 0.0f;
-        for (juce::int64 k = std::max<juce::int64> (1, windowStart); k < windowEnd; ++k)
-            steepest = std::max (steepest, std::abs (mono[static_cast<size_t> (k)] - mono[static_cast<size_t> (k - 1)]));
         for (juce::int64 k = std::max<juce::int64> (1, windowStart); k < windowEnd; ++k)
         {
-            if (std::abs (mono[static_cast<size_t> (k)] - mono[static_cast<size_t> (k - 1)]) >= 0.5f * steepest)
+            if (stepAt (k) >= 0.5f * steepest)
             {
                 position = k;
                 break;
