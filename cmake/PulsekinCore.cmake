@@ -1,19 +1,19 @@
 # The product's own code (model, engine, library, processor, editor, components), compiled once.
 
 # The factory grooves travel inside the plug-in as named resources ("_12BitClassic51_mid", ...).
-file(GLOB PULSEKIN_FACTORY_GROOVES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/factory_grooves/*.mid")
+file(GLOB PULSEKIN_FACTORY_GROOVES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/resources/factory_grooves/*.mid")
 juce_add_binary_data(pulsekin_factory_grooves
     NAMESPACE FactoryGrooveData
     HEADER_NAME FactoryGrooveData.h
     SOURCES ${PULSEKIN_FACTORY_GROOVES})
 
 file(GLOB_RECURSE PULSEKIN_CORE_SOURCES CONFIGURE_DEPENDS
-    "${CMAKE_SOURCE_DIR}/source/*.cpp"
-    "${CMAKE_SOURCE_DIR}/source/*.h")
+    "${PROJECT_SOURCE_DIR}/source/*.cpp"
+    "${PROJECT_SOURCE_DIR}/source/*.h")
 
 add_library(pulsekin_core STATIC ${PULSEKIN_CORE_SOURCES})
 
-target_include_directories(pulsekin_core PUBLIC "${CMAKE_SOURCE_DIR}/source")
+target_include_directories(pulsekin_core PUBLIC "${PROJECT_SOURCE_DIR}/source")
 target_link_libraries(pulsekin_core
     PUBLIC pulsekin_juce
     PRIVATE pulsekin_factory_grooves juce::juce_recommended_warning_flags)

@@ -1,5 +1,8 @@
 # The plug-in formats: thin wrappers around the core library.
 
+# The LV2 identity hosts store in their sessions; it must not depend on where the bundle is installed.
+set(PULSEKIN_LV2_URI "https://marrowfield.example/plugins/pulsekin")
+
 set(PULSEKIN_FORMATS VST3 Standalone)
 if(PULSEKIN_BUILD_LV2 AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
     list(APPEND PULSEKIN_FORMATS LV2)
@@ -22,7 +25,7 @@ juce_add_plugin(Pulsekin
     IS_MIDI_EFFECT TRUE
     EDITOR_WANTS_KEYBOARD_FOCUS TRUE
     VST3_CATEGORIES Fx
-    LV2URI "https://marrowfield.example/plugins/pulsekin"
+    LV2URI "${PULSEKIN_LV2_URI}"
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
 target_compile_definitions(Pulsekin PUBLIC
@@ -31,4 +34,10 @@ target_compile_definitions(Pulsekin PUBLIC
 
 target_link_libraries(Pulsekin PUBLIC pulsekin_core)
 
-set(PULSEKIN_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Pulsekin_artefacts/$<CONFIG>/VST3/Pulsekin.vst3")
+# Some JUCE packages (Debian's among them) define JucePlugin_LV2URI as the plug-in's name before the
+# generated LV2 defines are read, which makes the URI a relative one. Defining it here wins everywhere.
+if(TARGET Pulsekin_LV2)
+    target_compile_definitions(Pulsekin_LV2 PRIVATE "JucePlugin_LV2URI=\"${PULSEKIN_LV2_URI}\"")
+endif()
+
+set(PULSEKIN_VST3_BUNDLE "${PROJECT_BINARY_DIR}/Pulsekin_artefacts/$<CONFIG>/VST3/Pulsekin.vst3")

@@ -8,7 +8,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev
     libxrandr-dev libxcursor-dev libgl-dev libpng-dev libjpeg-dev
     libflac-dev libvorbis-dev libogg-dev
-    lv2-dev
+    lv2-dev lilv-utils
     libgtest-dev libbenchmark-dev
     python3 python3-mido
     clang libclang-rt-14-dev

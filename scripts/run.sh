@@ -17,6 +17,9 @@ if [ -d "$artefacts/LV2/Pulsekin.lv2" ]; then
     rm -rf "$HOME/.lv2/Pulsekin.lv2"
     cp -R "$artefacts/LV2/Pulsekin.lv2" "$HOME/.lv2/"
     echo "Installed $HOME/.lv2/Pulsekin.lv2"
+    if command -v lv2ls > /dev/null; then
+        echo "LV2 hosts list it as: $(LV2_PATH="$HOME/.lv2" lv2ls | grep -i pulsekin)"
+    fi
 fi
 
 # The demo's plug-in instance keeps its preset tree in the build folder, not in the user's.
