@@ -1,7 +1,7 @@
+#include "diagnostics/DiagnosticLog.h"
 #include "engine/BlockManager.h"
 
 #include <algorithm>
-#include <cstdio>
 
 int BlockManager::addBlock (const GroupedBlock& block)
 {
@@ -52,8 +52,7 @@ void BlockManager::removeBlock (int id)
                   blocks.end());
     if (blocks.size() == sizeBefore)
     {
-        std::printf ("Block %d not found in collection\n", id);
-        std::fflush (stdout);
+        Pulsekin::logFormatted ("Block %d not found in collection\n", id);
     }
 }
 

@@ -1,6 +1,6 @@
+#include "diagnostics/DiagnosticLog.h"
 #include "engine/GrooveTemplateManager.h"
 
-#include <cstdio>
 #include <thread>
 
 namespace
@@ -14,11 +14,6 @@ std::unique_ptr<GrooveTemplate> makeDefaultGroove()
     return groove;
 }
 
-void say (const char* text)
-{
-    std::printf ("%s", text);
-    std::fflush (stdout);
-}
 } // namespace
 
 GrooveTemplateManager::GrooveTemplateManager()
@@ -28,9 +23,9 @@ GrooveTemplateManager::GrooveTemplateManager()
     activeTemplate.store (bufferA.get());
     bufferAIsStaging = false;
 
-    say ("GrooveTemplateManager: Initialized with 16th notes (16 steps per bar, 64 total)\n");
+    Pulsekin::logText ("GrooveTemplateManager: Initialized with 16th notes (16 steps per bar, 64 total)\n");
     if (! bufferA->isValid() || ! bufferB->isValid())
-        say ("WARNING: Failed to initialize default patterns\n");
+        Pulsekin::logText ("WARNING: Failed to initialize default patterns\n");
 }
 
 GrooveTemplateManager::~GrooveTemplateManager()
@@ -67,7 +62,7 @@ bool GrooveTemplateManager::publish()
     auto* staging = bufferAIsStaging ? bufferA.get() : bufferB.get();
     if (staging == nullptr || ! staging->isValid())
     {
-        say ("ERROR: Cannot publish - staging template is null or invalid\n");
+        Pulsekin::logText ("ERROR: Cannot publish - staging template is null or invalid\n");
         return false;
     }
 
@@ -90,16 +85,16 @@ GrooveTemplate* GrooveTemplateManager::getAnyAvailableGroove()
 
     if (bufferA != nullptr && bufferA->isValid())
     {
-        say ("getAnyAvailableGroove: Using buffer A as fallback\n");
+        Pulsekin::logText ("getAnyAvailableGroove: Using buffer A as fallback\n");
         return bufferA.get();
     }
 
     if (bufferB != nullptr && bufferB->isValid())
     {
-        say ("getAnyAvailableGroove: Using buffer B as fallback\n");
+        Pulsekin::logText ("getAnyAvailableGroove: Using buffer B as fallback\n");
         return bufferB.get();
     }
 
-    say ("WARNING: getAnyAvailableGroove - no valid groove found in any buffer!\n");
+    Pulsekin::logText ("WARNING: getAnyAvailableGroove - no valid groove found in any buffer!\n");
     return nullptr;
 }

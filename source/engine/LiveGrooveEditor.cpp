@@ -1,3 +1,4 @@
+#include "diagnostics/DiagnosticLog.h"
 #include "engine/LiveGrooveEditor.h"
 
 #include "groove/AudioThreadLock.h"
@@ -6,17 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
 using Lock = juce::ScopedLock;
-
-void say (const char* text)
-{
-    std::printf ("%s", text);
-    std::fflush (stdout);
-}
 
 bool isFinite (float value) noexcept { return std::isfinite (value); }
 
@@ -56,7 +50,7 @@ LiveGrooveEditor::LiveGrooveEditor()
     : manager (std::make_unique<GrooveTemplateManager>())
 {
     playbackScratch.prepare();
-    say ("=== LiveGrooveEditor: Constructor complete. Manager initialized with Sixteenths ===\n");
+    Pulsekin::logText ("=== LiveGrooveEditor: Constructor complete. Manager initialized with Sixteenths ===\n");
     blockManager.clearAllBlocks();
 }
 
@@ -171,7 +165,7 @@ void LiveGrooveEditor::setActiveStepCount (int count)
     auto* groove = getStagingGroove();
     if (groove == nullptr)
     {
-        say ("ERROR: Failed to get inactive buffer for active step count update\n");
+        Pulsekin::logText ("ERROR: Failed to get inactive buffer for active step count update\n");
         return;
     }
 
@@ -185,7 +179,7 @@ void LiveGrooveEditor::loadTemplate (const GrooveTemplate& source)
     auto* groove = getStagingGroove();
     if (groove == nullptr)
     {
-        say ("ERROR: Cannot get staging buffer!\n");
+        Pulsekin::logText ("ERROR: Cannot get staging buffer!\n");
         return;
     }
     if (groove == &source)
@@ -257,10 +251,10 @@ void LiveGrooveEditor::commitEdit()
     const Lock l (editorLock);
     if (getStagingGroove() == nullptr)
     {
-        say ("ERROR: grooveTemplate is NULL in commitEdit!\n");
+        Pulsekin::logText ("ERROR: grooveTemplate is NULL in commitEdit!\n");
         return;
     }
-    say ("Committing manual edits WITHOUT reapplying live parameters\n");
+    Pulsekin::logText ("Committing manual edits WITHOUT reapplying live parameters\n");
     publishAndNotify();
 }
 
@@ -284,7 +278,7 @@ void LiveGrooveEditor::commitTemplateChange()
     const Lock l (editorLock);
     if (getStagingGroove() == nullptr)
     {
-        say ("ERROR: grooveTemplate is NULL in commitTemplateChange!\n");
+        Pulsekin::logText ("ERROR: grooveTemplate is NULL in commitTemplateChange!\n");
         return;
     }
     applyLiveParameters();
@@ -323,7 +317,7 @@ bool LiveGrooveEditor::undo()
     const Lock l (editorLock);
     if (! undoManager.canUndo())
     {
-        say ("Undo: No operations to undo\n");
+        Pulsekin::logText ("Undo: No operations to undo\n");
         return false;
     }
 
@@ -341,7 +335,7 @@ bool LiveGrooveEditor::redo()
     const Lock l (editorLock);
     if (! undoManager.canRedo())
     {
-        say ("Redo: No operations to redo\n");
+        Pulsekin::logText ("Redo: No operations to redo\n");
         return false;
     }
 
@@ -364,7 +358,7 @@ void LiveGrooveEditor::setTimingParadigm (int division)
     auto* groove = getStagingGroove();
     if (groove == nullptr)
     {
-        say ("ERROR: Failed to get inactive buffer for timing paradigm change\n");
+        Pulsekin::logText ("ERROR: Failed to get inactive buffer for timing paradigm change\n");
         return;
     }
 
@@ -375,9 +369,8 @@ void LiveGrooveEditor::setTimingParadigm (int division)
     const int newActive = std::clamp (static_cast<int> (static_cast<float> (newTotal)
                                                         * (static_cast<float> (active) / static_cast<float> (total))),
                                       1, newTotal);
-    std::printf ("Adjusting active steps: %d/%d (%.1f%%) -> %d/%d\n", active, total,
+    Pulsekin::logFormatted ("Adjusting active steps: %d/%d (%.1f%%) -> %d/%d\n", active, total,
                  100.0 * active / total, newActive, newTotal);
-    std::fflush (stdout);
 
     groove->setTimingDivision (division);
     groove->saveUnmodulatedTimings();
@@ -401,7 +394,7 @@ void LiveGrooveEditor::setTimingParadigm (int division)
 
     if (! groove->isValid())
     {
-        say ("ERROR: Pattern invalid after paradigm change!\n");
+        Pulsekin::logText ("ERROR: Pattern invalid after paradigm change!\n");
         groove->expandStepArrays (stepsPerBar);
         groove->initDefaultPattern();
     }
@@ -409,7 +402,7 @@ void LiveGrooveEditor::setTimingParadigm (int division)
     if (groove->isValid())
         publishAndNotify();
     else
-        say ("ERROR: Pattern validation failed after paradigm change\n");
+        Pulsekin::logText ("ERROR: Pattern validation failed after paradigm change\n");
 }
 
 void LiveGrooveEditor::resampleToDivision (int division)
@@ -545,7 +538,7 @@ void LiveGrooveEditor::onVelocityDepthChanged (float depth)
     auto* groove = getStagingGroove();
     if (groove == nullptr)
     {
-        say ("ERROR: No groove template available\n");
+        Pulsekin::logText ("ERROR: No groove template available\n");
         return;
     }
 

@@ -13,11 +13,6 @@ namespace
 {
 using Lock = juce::ScopedLock;
 
-void sayf (const char* format, int value)
-{
-    Pulsekin::logLine (juce::String::formatted (format, value).trimEnd());
-}
-
 float finiteOr (float value, float fallback) { return std::isfinite (value) ? value : fallback; }
 } // namespace
 
@@ -141,7 +136,7 @@ void LiveGrooveEditor::applyBlockUpdate (int id, const char* notFoundLine, const
     const Lock l (editorLock);
     if (! blockManager.modifyBlock (id, change))
     {
-        sayf (notFoundLine, id);
+        Pulsekin::logLine (juce::String::formatted (notFoundLine, id));
         return;
     }
 
@@ -163,7 +158,7 @@ void LiveGrooveEditor::deleteGroupedBlock (int id)
     const auto block = blockManager.findBlock (id);
     if (! block)
     {
-        sayf ("LiveGrooveEditor::deleteGroupedBlock - Block %d not found", id);
+        Pulsekin::logFormatted ("LiveGrooveEditor::deleteGroupedBlock - Block %d not found\n", id);
         return;
     }
 
@@ -193,7 +188,7 @@ void LiveGrooveEditor::ungroupBlock (int id)
         const auto block = blockManager.findBlock (id);
         if (! block)
         {
-            sayf ("Block %d not found for ungrouping", id);
+            Pulsekin::logFormatted ("Block %d not found for ungrouping\n", id);
             return;
         }
         auto* groove = getStagingGroove();
@@ -220,7 +215,7 @@ void LiveGrooveEditor::ungroupBlock (int id)
     }
     catch (...)
     {
-        sayf ("UNKNOWN ERROR ungrouping block %d", id);
+        Pulsekin::logFormatted ("UNKNOWN ERROR ungrouping block %d\n", id);
     }
 }
 
@@ -277,7 +272,7 @@ void LiveGrooveEditor::applyBlockQuantizationToGroove (int id)
     }
     catch (...)
     {
-        sayf ("LiveGrooveEditor::applyBlockQuantizationToGroove - ERROR processing block %d", id);
+        Pulsekin::logFormatted ("LiveGrooveEditor::applyBlockQuantizationToGroove - ERROR processing block %d\n", id);
     }
 }
 

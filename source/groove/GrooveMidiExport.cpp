@@ -1,10 +1,10 @@
 // The groove as a timed MIDI sequence on a 32767-PPQN grid; ticks stay real numbers until written.
 
+#include "diagnostics/DiagnosticLog.h"
 #include "groove/GrooveTemplate.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -61,11 +61,6 @@ private:
     std::vector<juce::MidiMessage> messages;
 };
 
-void log (const char* text)
-{
-    std::printf ("%s\n", text);
-    std::fflush (stdout);
-}
 } // namespace
 
 std::unique_ptr<juce::MidiMessageSequence> GrooveTemplate::createMidiSequence (int bars, int stepsPerBar) const
@@ -75,23 +70,21 @@ std::unique_ptr<juce::MidiMessageSequence> GrooveTemplate::createMidiSequence (i
 
     if (! isValid())
     {
-        log ("GrooveTemplate::createMidiSequence: Invalid pattern");
+        Pulsekin::logLine ("GrooveTemplate::createMidiSequence: Invalid pattern");
         return sequence;
     }
 
     const int n = Pulsekin::stepsPerBarFor (timingDivision);
     if (stepsPerBar != n)
     {
-        std::printf ("GrooveTemplate::createMidiSequence: steps per bar corrected from %d to %d for the timing division\n",
+        Pulsekin::logFormatted ("GrooveTemplate::createMidiSequence: steps per bar corrected from %d to %d for the timing division\n",
                      stepsPerBar, n);
-        std::fflush (stdout);
     }
 
     const double ticksPerStep = ticksPerBar / n;
     if (! (ticksPerStep > 0.0))
     {
-        std::printf ("GrooveTemplate::createMidiSequence: Invalid ticksPerStep = %f\n", ticksPerStep);
-        std::fflush (stdout);
+        Pulsekin::logFormatted ("GrooveTemplate::createMidiSequence: Invalid ticksPerStep = %f\n", ticksPerStep);
         return sequence;
     }
 
@@ -122,9 +115,8 @@ std::unique_ptr<juce::MidiMessageSequence> GrooveTemplate::createMidiSequence (i
             const double tick = std::clamp (rawTick, start, end - 1.0);
             if (std::abs (tick - rawTick) > 0.01)
             {
-                std::printf ("  WARNING: Block %d subdivision %d clamped from tick %.2f to %.2f (block range: %.2f-%.2f)\n",
+                Pulsekin::logFormatted ("  WARNING: Block %d subdivision %d clamped from tick %.2f to %.2f (block range: %.2f-%.2f)\n",
                              block.id, event.index, rawTick, tick, start, end);
-                std::fflush (stdout);
             }
             // Notes past the exported bars are left out: clamping them would write note-ons after
             // the pattern's end with their note-offs before them, leaving notes hanging in the host.
@@ -163,8 +155,7 @@ std::unique_ptr<juce::MidiMessageSequence> GrooveTemplate::createMidiSequence (i
     pending.addTo (*sequence);
     sequence->addEvent (juce::MidiMessage::controllerEvent (exportChannel, 123, 0), totalTicks);
     sequence->updateMatchedPairs();
-    std::printf ("MIDI EXPORT: Added CC#123 (All Notes Off) at tick %d to establish pattern length\n",
+    Pulsekin::logFormatted ("MIDI EXPORT: Added CC#123 (All Notes Off) at tick %d to establish pattern length\n",
                  static_cast<int> (totalTicks));
-    std::fflush (stdout);
     return sequence;
 }

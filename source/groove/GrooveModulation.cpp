@@ -1,11 +1,11 @@
 // Swing, beat magnetism and velocity depth: always recomputed from the stored baselines so that
 // turning a control back and forth never accumulates error.
 
+#include "diagnostics/DiagnosticLog.h"
 #include "groove/GrooveTemplate.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -70,8 +70,7 @@ void GrooveTemplate::applyTimingModulationFromUnmodulated (float swing, float ma
     const Lock l (lock);
     if (! timingBaselineUsable())
     {
-        std::printf ("GrooveTemplate::applyTimingModulationFromUnmodulated: No unmodulated timings available\n");
-        std::fflush (stdout);
+        Pulsekin::logFormatted ("GrooveTemplate::applyTimingModulationFromUnmodulated: No unmodulated timings available\n");
         return;
     }
     applyTimingModulationLocked (swing, magnetism);
@@ -85,9 +84,8 @@ void GrooveTemplate::applyDepthScaling (float depth)
 
     if (hasVelocityPattern())
     {
-        std::printf ("GrooveTemplate::applyDepthScaling: velocity pattern '%s' active - velocities preserved\n",
+        Pulsekin::logFormatted ("GrooveTemplate::applyDepthScaling: velocity pattern '%s' active - velocities preserved\n",
                      velocityPatternID.toRawUTF8());
-        std::fflush (stdout);
         return;
     }
 
@@ -133,9 +131,8 @@ void GrooveTemplate::saveUnmodulatedTimings()
     const Lock l (lock);
     if (static_cast<int> (stepTimings.size()) != totalSteps())
     {
-        std::printf ("GrooveTemplate::saveUnmodulatedTimings: WARNING - timing vector had %d entries, resized to %d\n",
+        Pulsekin::logFormatted ("GrooveTemplate::saveUnmodulatedTimings: WARNING - timing vector had %d entries, resized to %d\n",
                      static_cast<int> (stepTimings.size()), totalSteps());
-        std::fflush (stdout);
         stepTimings.resize (static_cast<size_t> (totalSteps()), 0.0f);
     }
 

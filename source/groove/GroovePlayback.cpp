@@ -91,10 +91,6 @@ bool GrooveTemplate::generateBlockMidi (juce::MidiBuffer& midi,
         return std::clamp (std::trunc ((time - position) * 0.25 * samplesPerQuarter + 1.0e-6), 0.0, lastSample);
     };
 
-    if (scratch.coveredSteps.size() < static_cast<size_t> (stepsPlayed))
-        scratch.coveredSteps.resize (static_cast<size_t> (stepsPlayed)); // only when the caller did not prepare
-    std::fill_n (scratch.coveredSteps.begin(), stepsPlayed, static_cast<unsigned char> (0));
-
     for (const auto& block : groupedBlocks)
     {
         const int s = block.startStep;
@@ -133,30 +129,57 @@ bool GrooveTemplate::generateBlockMidi (juce::MidiBuffer& midi,
             const double off = on + std::trunc (event.duration / blockLength * samplesPerStep * span);
             addNote (midi, static_cast<int> (on), off, event.velocity, numSamples, scratch.noteOffs);
         }
-
-        for (int step = std::max (s, 0); step <= std::min (e, stepsPlayed - 1); ++step)
-            scratch.coveredSteps[static_cast<size_t> (step)] = 1;
     }
 
     const double noteLength = std::trunc (samplesPerStep * stepGateFraction);
 
-    for (int i = 0; i < stepsPlayed; ++i)
+    const auto coveredByBlock = [this] (int step)
     {
-        if (scratch.coveredSteps[static_cast<size_t> (i)] != 0)
-            continue;
+        for (const auto& block : groupedBlocks)
+            if (step >= block.startStep && step <= block.endStep)
+                return true;
+        return false;
+    };
 
+    const auto playStep = [&] (int i, double repetition, bool earliestOnly)
+    {
         const auto index = static_cast<size_t> (i);
         const float velocity = index < stepVelocities.size() ? stepVelocities[index] : 0.0f;
         const float timing = index < stepTimings.size() ? stepTimings[index] : 0.0f;
         if (! (velocity >= 0.01f) || ! std::isfinite (timing))
-            continue;
+            return;
 
-        double time = 0.0;
-        if (! firstTimeInBlock (timing * stepLength + i * stepLength, time))
-            continue;
+        double time = repetition * loopLength + (timing * stepLength + i * stepLength);
+        if (earliestOnly ? ! firstTimeInBlock (timing * stepLength + i * stepLength, time)
+                         : (time < position || time >= blockEnd))
+            return;
+        if (! groupedBlocks.empty() && coveredByBlock (i))
+            return;
 
         const double on = sampleOffsetOf (time);
         addNote (midi, static_cast<int> (on), on + noteLength, velocity, numSamples, scratch.noteOffs);
+    };
+
+    if (blockEnd - position >= loopLength)
+    {
+        // A block as long as the loop (tiny loops, huge tempos): each step once, at its earliest
+        // repetition in the block.
+        for (int i = 0; i < stepsPlayed; ++i)
+            playStep (i, 0.0, true);
+        return true;
+    }
+
+    // A block shorter than the loop holds each step at most once, and only the grid lines near it
+    // can sound in it: a step is never more than one step from its line (every timing setter
+    // clamps to that or less). So the candidates are the lines from one step before the block to
+    // one after, counted along the timeline and wrapped into the loop: a few per block, however
+    // long the groove.
+    const double playedSteps = stepsPlayed;
+    const double lastLine = std::ceil (blockEnd / stepLength) + 1.0;
+    for (double line = std::floor (position / stepLength) - 1.0; line <= lastLine; line += 1.0)
+    {
+        const double repetition = std::floor (line / playedSteps);
+        playStep (std::clamp (static_cast<int> (line - repetition * playedSteps), 0, stepsPlayed - 1), repetition, false);
     }
 
     return true;

@@ -245,6 +245,8 @@ void GrooveTemplate::setStep (int index, float velocity, float timing)
     const Lock l (lock);
     if (! std::isfinite (velocity) || ! std::isfinite (timing))
         return;
+    // Playback looks for a step no further than one step from its grid line.
+    timing = std::clamp (timing, -1.0f, 1.0f);
 
     if (inRange (stepVelocities, index))
     {

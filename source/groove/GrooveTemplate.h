@@ -174,7 +174,6 @@ private:
 // Storage the audio thread renders with, sized once on the message thread so playback never allocates.
 struct PlaybackScratch
 {
-    std::vector<unsigned char> coveredSteps;
     std::vector<BlockSubdivisionEvent> subdivisionEvents;
     std::vector<double> sortedPositions;
     NoteOffCarry noteOffs;
@@ -182,7 +181,6 @@ struct PlaybackScratch
     void prepare()
     {
         noteOffs.prepare();
-        coveredSteps.resize (GrooveTemplate::maxTotalSteps + 2);
         subdivisionEvents.reserve (maxRealtimeSubdivisions);
         sortedPositions.reserve (maxRealtimeSubdivisions);
     }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -42,9 +41,8 @@ bool extractTimingFromMidi (const juce::MidiFile& midiFile, GrooveTemplate& groo
     // Stable, so among notes sharing a time stamp the one later in the file wins its step.
     std::stable_sort (notes.begin(), notes.end(), [] (const GridNote& a, const GridNote& b) { return a.tick < b.tick; });
 
-    std::printf ("Extracting groove from %d notes (PPQN %d, reported at %.1f Hz, %.1f BPM)\n",
+    Pulsekin::logFormatted ("Extracting groove from %d notes (PPQN %d, reported at %.1f Hz, %.1f BPM)\n",
                  static_cast<int> (notes.size()), ppqn, sampleRate, bpm);
-    std::fflush (stdout);
 
     const double ticksPerSixteenth = ppqn * 4.0 * 0.0625;
 

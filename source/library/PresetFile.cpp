@@ -1,6 +1,7 @@
 #include "library/PresetFile.h"
 
 #include "library/SafeXmlReading.h"
+#include "library/SharedGrooveCatalogues.h"
 
 #include <cmath>
 
@@ -189,7 +190,10 @@ bool writePresetDocument (const juce::XmlElement& document, const juce::File& ta
         return false;
 
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-    return document.writeTo (temporary.getFile()) && temporary.overwriteTargetFileWithTemporary();
+    const bool written = document.writeTo (temporary.getFile()) && temporary.overwriteTargetFileWithTemporary();
+    if (written)
+        notePresetTreeChanged();
+    return written;
 }
 
 void applyPresetDocument (const juce::XmlElement& document, GrooveTemplate& groove, const juce::String& listName,

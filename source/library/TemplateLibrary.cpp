@@ -4,6 +4,7 @@
 #include "groove/MidiFileReading.h"
 #include "library/AudioGrooveExtraction.h"
 #include "library/MidiGrooveExtraction.h"
+#include "library/SharedGrooveCatalogues.h"
 
 #include <cmath>
 
@@ -27,66 +28,106 @@ TemplateLibrary::TemplateLibrary (const juce::File& root) : presetsRoot (root)
     groupNames.addArray ({ "12BitClassic", "90sSampler", "AnalogDrumBox", "ClassicSeq", "ModernSeq",
                            "NuclearDrumMachine", "VintageSampler", "Hybrid", "Imported", "User" });
     Pulsekin::logLine (juce::String::formatted ("TemplateLibrary: initialised with %d groups", groupNames.size()));
-    if (presetsRoot != juce::File())
-        loadPresets();
 }
 
-void TemplateLibrary::loadPresets()
+const Pulsekin::SharedGrooveMap& TemplateLibrary::presetLayerLocked() const
 {
-    const PresetManager presets (presetsRoot);
-    int loaded = 0;
-    for (const auto& name : presets.getPresetNames())
+    if (presetLayer == nullptr)
     {
-        auto groove = std::make_shared<GrooveTemplate>();
-        if (presets.loadPreset (name, *groove))
-        {
-            store (name, std::move (groove));
-            ++loaded;
-        }
+        presetLayer = Pulsekin::presetTreeGrooves (presetsRoot);
+        if (Pulsekin::diagnosticsEnabled())
+            Pulsekin::logLine (juce::String::formatted ("Template library holds %d grooves", static_cast<int> (mergedLocked().size())));
     }
-    Pulsekin::logLine (juce::String::formatted ("TemplateLibrary: %d presets loaded from ", loaded) + presetsRoot.getFullPathName());
+    return *presetLayer;
+}
+
+const GrooveTemplate* TemplateLibrary::findInLayersLocked (const juce::String& name, bool readPresetTree) const
+{
+    if (const auto found = templates.find (name); found != templates.end())
+        return found->second.get();
+    if (factoryLayer != nullptr)
+        if (const auto found = factoryLayer->find (name); found != factoryLayer->end())
+            return found->second.get();
+    if (presetLayer == nullptr && ! readPresetTree)
+        return nullptr;
+    const auto& presets = presetLayerLocked();
+    const auto found = presets.find (name);
+    return found != presets.end() ? found->second.get() : nullptr;
+}
+
+std::shared_ptr<const GrooveTemplate> TemplateLibrary::findLocked (const juce::String& name) const
+{
+    if (findInLayersLocked (name, true) == nullptr)
+        return nullptr;
+    for (const auto* layer : { &templates, factoryLayer, presetLayer.get() })
+        if (layer != nullptr)
+            if (const auto found = layer->find (name); found != layer->end())
+                return found->second;
+    return nullptr;
+}
+
+Pulsekin::SharedGrooveMap TemplateLibrary::mergedLocked() const
+{
+    // The first layer holding a name wins: own additions, then factory grooves, then presets.
+    Pulsekin::SharedGrooveMap merged (templates.begin(), templates.end());
+    if (factoryLayer != nullptr)
+        merged.insert (factoryLayer->begin(), factoryLayer->end());
+    if (presetLayer != nullptr)
+        merged.insert (presetLayer->begin(), presetLayer->end());
+    return merged;
+}
+
+void TemplateLibrary::addSharedFactoryGrooves()
+{
+    const Lock l (lock);
+    factoryLayer = &Pulsekin::builtInAndFactoryGrooves();
+    // A factory name replaces an earlier addition of the same name, as loading the factory did.
+    for (const auto& entry : *factoryLayer)
+        templates.erase (entry.first);
+}
+
+Pulsekin::SharedGrooveMap TemplateLibrary::getStoredTemplates() const
+{
+    const Lock l (lock);
+    presetLayerLocked();
+    return mergedLocked();
 }
 
 std::shared_ptr<const GrooveTemplate> TemplateLibrary::getTemplate (const juce::String& name) const
 {
     const Lock l (lock);
-    const auto found = templates.find (name);
-    if (found == templates.end())
-        return nullptr;
-
-    if (looksLikeDefaultPattern (*found->second))
+    auto stored = findLocked (name);
+    if (stored != nullptr && looksLikeDefaultPattern (*stored))
         Pulsekin::logLine ("TemplateLibrary: WARNING - template '" + name + "' starts like the plain default pattern");
-    return found->second;
+    return stored;
 }
 
 bool TemplateLibrary::hasTemplate (const juce::String& name) const
 {
     const Lock l (lock);
-    return templates.count (name) != 0;
+    return findInLayersLocked (name, true) != nullptr;
 }
 
 juce::String TemplateLibrary::getTemplateCategory (const juce::String& name) const
 {
     const Lock l (lock);
-    const auto found = templates.find (name);
+    const auto* found = findInLayersLocked (name, true);
     // GrooveTemplate::getCategory already answers "User Creations" for an empty category.
-    return found != templates.end() ? found->second->getCategory() : juce::String ("User Creations");
+    return found != nullptr ? found->getCategory() : juce::String ("User Creations");
 }
 
 juce::StringArray TemplateLibrary::getTemplateNames() const
 {
-    const Lock l (lock);
     juce::StringArray names;
-    for (const auto& entry : templates)
+    for (const auto& entry : getStoredTemplates())
         names.add (entry.first);
     return names; // the map keeps them in ascending order
 }
 
 juce::StringArray TemplateLibrary::getCategories() const
 {
-    const Lock l (lock);
     juce::StringArray categories;
-    for (const auto& entry : templates)
+    for (const auto& entry : getStoredTemplates())
         categories.addIfNotAlreadyThere (entry.second->getCategory());
     categories.sort (false);
     return categories;
@@ -94,9 +135,8 @@ juce::StringArray TemplateLibrary::getCategories() const
 
 juce::StringArray TemplateLibrary::getTemplateNamesInCategory (const juce::String& category) const
 {
-    const Lock l (lock);
     juce::StringArray names;
-    for (const auto& entry : templates)
+    for (const auto& entry : getStoredTemplates())
         if (entry.second->getCategory() == category)
             names.add (entry.first);
     return names;
@@ -146,14 +186,14 @@ bool TemplateLibrary::loadTemplate (const juce::String& name, GrooveTemplate& de
 {
     {
         const Lock l (lock);
-        const auto found = templates.find (name);
-        if (found == templates.end())
+        const auto* found = findInLayersLocked (name, true);
+        if (found == nullptr)
         {
             Pulsekin::logLine ("TemplateLibrary: Template '" + name + "' not found");
             return false;
         }
 
-        const auto& stored = *found->second;
+        const auto& stored = *found;
         destination = stored;
 
         bool carriesTimings = false;

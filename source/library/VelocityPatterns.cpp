@@ -3,7 +3,6 @@
 #include "diagnostics/DiagnosticLog.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -11,7 +10,20 @@ const char* const groupLabels[] = { "Basic", "Kicks", "Snares", "Hats", "Genres"
                                     "Dynamics", "Accents", "Experimental", "Fills" };
 } // namespace
 
-VelocityPatterns::VelocityPatterns()
+// The catalogue never changes, so one copy serves every instance in the process.
+VelocityPatterns::VelocityPatterns() : catalogue (sharedCatalogue()) {}
+
+std::shared_ptr<VelocityPatterns::Catalogue> VelocityPatterns::sharedCatalogue()
+{
+    static const std::shared_ptr<Catalogue> shared = []
+    {
+        VelocityPatterns builder { BuildCatalogue {} };
+        return builder.catalogue;
+    }();
+    return shared;
+}
+
+VelocityPatterns::VelocityPatterns (BuildCatalogue) : catalogue (std::make_shared<Catalogue>())
 {
     try
     {
@@ -44,7 +56,7 @@ void VelocityPatterns::insert (const juce::String& id, const juce::String& name,
     pattern->length = static_cast<int> (values.size());
     pattern->values = std::move (values);
     pattern->description = description;
-    patterns[id] = std::move (pattern);
+    catalogue->patterns[id] = std::move (pattern);
 }
 
 void VelocityPatterns::createPattern (int number, const juce::String& id, const juce::String& name, int category,
@@ -56,8 +68,8 @@ void VelocityPatterns::createPattern (int number, const juce::String& id, const 
         return;
     }
     insert (id, name, category, std::move (values), description);
-    idForNumber[number] = id;
-    numberForId[id] = number;
+    catalogue->idForNumber[number] = id;
+    catalogue->numberForId[id] = number;
 }
 
 void VelocityPatterns::addExtendedPattern (const juce::String& id, const juce::String& name, int category,
@@ -70,9 +82,9 @@ void VelocityPatterns::addExtendedPattern (const juce::String& id, const juce::S
 
 const PatternDefinition* VelocityPatterns::findPattern (const juce::String& idOrName) const
 {
-    if (const auto found = patterns.find (idOrName); found != patterns.end())
+    if (const auto found = catalogue->patterns.find (idOrName); found != catalogue->patterns.end())
         return found->second.get();
-    for (const auto& entry : patterns)
+    for (const auto& entry : catalogue->patterns)
         if (entry.second->name == idOrName)
             return entry.second.get();
     return nullptr;
@@ -83,21 +95,21 @@ bool VelocityPatterns::hasPattern (const juce::String& idOrName) const { return 
 juce::StringArray VelocityPatterns::getPatternIds() const
 {
     juce::StringArray ids;
-    for (const auto& entry : patterns)
+    for (const auto& entry : catalogue->patterns)
         ids.add (entry.first);
     return ids;
 }
 
 int VelocityPatterns::getPatternNumber (const juce::String& id) const
 {
-    const auto found = numberForId.find (id);
-    return found != numberForId.end() ? found->second : -1;
+    const auto found = catalogue->numberForId.find (id);
+    return found != catalogue->numberForId.end() ? found->second : -1;
 }
 
 juce::String VelocityPatterns::getPatternIdForNumber (int number) const
 {
-    const auto found = idForNumber.find (number);
-    return found != idForNumber.end() ? found->second : juce::String();
+    const auto found = catalogue->idForNumber.find (number);
+    return found != catalogue->idForNumber.end() ? found->second : juce::String();
 }
 
 void VelocityPatterns::applyPatternById (const juce::String& id, std::vector<float>& velocities, int count, float depthToUse)
@@ -148,7 +160,7 @@ juce::StringArray VelocityPatterns::getCategoryNames()
 juce::StringArray VelocityPatterns::getPatternNamesInCategory (int category) const
 {
     juce::StringArray names;
-    for (const auto& entry : patterns)
+    for (const auto& entry : catalogue->patterns)
         if (entry.second->category == category)
             names.add (entry.second->name.isEmpty() ? juce::String ("Empty Pattern") : entry.second->name);
     return names;
@@ -160,7 +172,7 @@ std::vector<VelocityPatterns::CategoryGroup> VelocityPatterns::getPatternsByCate
     for (int category = Basic; category <= Fills; ++category)
     {
         CategoryGroup group { groupLabels[category], {}, {} };
-        for (const auto& entry : patterns)
+        for (const auto& entry : catalogue->patterns)
         {
             if (entry.second->category != category)
                 continue;

@@ -39,9 +39,9 @@ struct VelocityPatternCatalogue
     static void build (VelocityPatterns& patterns);
 };
 
-// The fixed catalogue of named velocity shapes laid over a groove's step velocities. Built once in
-// the processor's constructor; afterwards only the last applied id and the depth change, on the
-// message thread, so it needs no lock.
+// The fixed catalogue of named velocity shapes laid over a groove's step velocities. The catalogue
+// is built once per process (thread-safely) and shared read-only by every instance; only the last
+// applied id and the depth are an instance's own, changed on the message thread, so no lock.
 class VelocityPatterns
 {
 public:
@@ -53,7 +53,7 @@ public:
 
     bool hasPattern (const juce::String& idOrName) const;
     const PatternDefinition* findPattern (const juce::String& idOrName) const;
-    int getNumPatterns() const noexcept { return static_cast<int> (patterns.size()); }
+    int getNumPatterns() const noexcept { return static_cast<int> (catalogue->patterns.size()); }
     juce::StringArray getPatternIds() const;
 
     // Core patterns carry numbers 0-44; extended ones answer -1 / an empty id.
@@ -79,6 +79,17 @@ public:
 private:
     friend struct VelocityPatternCatalogue;
 
+    struct Catalogue
+    {
+        std::map<juce::String, std::unique_ptr<PatternDefinition>> patterns;
+        std::map<int, juce::String> idForNumber;
+        std::map<juce::String, int> numberForId;
+    };
+    struct BuildCatalogue {};
+
+    explicit VelocityPatterns (BuildCatalogue);
+    static std::shared_ptr<Catalogue> sharedCatalogue();
+
     void createPattern (int number, const juce::String& id, const juce::String& name, int category,
                         std::vector<float> values, const juce::String& description);
     void addExtendedPattern (const juce::String& id, const juce::String& name, int category,
@@ -87,9 +98,8 @@ private:
                  std::vector<float> values, const juce::String& description);
     void ensureBasicPatterns();
 
-    std::map<juce::String, std::unique_ptr<PatternDefinition>> patterns;
-    std::map<int, juce::String> idForNumber;
-    std::map<juce::String, int> numberForId;
+    // Written only while the shared copy is built; read-only afterwards.
+    std::shared_ptr<Catalogue> catalogue;
     juce::String lastAppliedId { "None" };
     float depth = 1.0f;
 };

@@ -1,20 +1,11 @@
 // Groove operations the editor calls; each forwards to the engine, keeps the processor's
 // bookkeeping and tells listeners what changed. Message thread.
 
+#include "diagnostics/DiagnosticLog.h"
 #include "processor/TactwrightAudioProcessor.h"
 
 #include "editor/TactwrightEditor.h"
 
-#include <cstdio>
-
-namespace
-{
-void say (const char* text)
-{
-    std::printf ("%s", text);
-    std::fflush (stdout);
-}
-} // namespace
 
 void TactwrightAudioProcessor::sendGrooveChangeMessage (int type)
 {
@@ -28,16 +19,15 @@ bool TactwrightAudioProcessor::loadTemplate (const juce::String& name)
     const auto stored = templateLibrary.getTemplate (name);
     if (stored == nullptr)
     {
-        std::printf ("ERROR: Template '%s' not found in library!\n", name.toRawUTF8());
+        Pulsekin::logFormatted ("ERROR: Template '%s' not found in library!\n", name.toRawUTF8());
         for (const auto& available : templateLibrary.getTemplateNames())
-            std::printf ("  %s\n", available.toRawUTF8());
-        std::fflush (stdout);
+            Pulsekin::logFormatted ("  %s\n", available.toRawUTF8());
         return false;
     }
 
     if (liveGrooveEditor == nullptr)
     {
-        say ("ERROR: LiveGrooveEditor is null!\n");
+        Pulsekin::logText ("ERROR: LiveGrooveEditor is null!\n");
         return false;
     }
 
@@ -51,8 +41,7 @@ bool TactwrightAudioProcessor::loadTemplate (const juce::String& name)
     }
     catch (const std::exception& e)
     {
-        std::printf ("ERROR: Exception loading template: %s\n", e.what());
-        std::fflush (stdout);
+        Pulsekin::logFormatted ("ERROR: Exception loading template: %s\n", e.what());
         return false;
     }
 
@@ -80,7 +69,7 @@ void TactwrightAudioProcessor::editStep (int step, float velocity, float timing)
 {
     if (liveGrooveEditor == nullptr)
     {
-        say ("ERROR: LiveGrooveEditor is null in editStep\n");
+        Pulsekin::logText ("ERROR: LiveGrooveEditor is null in editStep\n");
         return;
     }
 
@@ -94,7 +83,7 @@ void TactwrightAudioProcessor::editStep (int step, float velocity, float timing)
 
     if (editor->isStepGridMissingOrDragging())
     {
-        say ("Currently dragging - skipping async refresh to prevent flickering\n");
+        Pulsekin::logText ("Currently dragging - skipping async refresh to prevent flickering\n");
         return;
     }
     sendGrooveChangeMessage (GrooveModified);
@@ -106,7 +95,7 @@ void TactwrightAudioProcessor::setActiveSteps (int count)
     {
         if (liveGrooveEditor == nullptr)
         {
-            say ("ERROR: LiveGrooveEditor is null in setActiveSteps\n");
+            Pulsekin::logText ("ERROR: LiveGrooveEditor is null in setActiveSteps\n");
             return;
         }
         liveGrooveEditor->setActiveStepCount (count);
@@ -120,26 +109,25 @@ void TactwrightAudioProcessor::setActiveSteps (int count)
     }
     catch (const std::exception& e)
     {
-        std::printf ("ERROR in setActiveSteps: %s\n", e.what());
-        std::fflush (stdout);
+        Pulsekin::logFormatted ("ERROR in setActiveSteps: %s\n", e.what());
     }
     catch (...)
     {
-        say ("UNKNOWN ERROR in setActiveSteps\n");
+        Pulsekin::logText ("UNKNOWN ERROR in setActiveSteps\n");
     }
 }
 
 void TactwrightAudioProcessor::setSwing (float swing)
 {
     if (liveGrooveEditor == nullptr)
-        return say ("ERROR: LiveGrooveEditor is null in setSwing\n");
+        return Pulsekin::logText ("ERROR: LiveGrooveEditor is null in setSwing\n");
     liveGrooveEditor->onSwingChanged (swing);
 }
 
 void TactwrightAudioProcessor::setBeatMagnetism (float magnetism)
 {
     if (liveGrooveEditor == nullptr)
-        return say ("ERROR: LiveGrooveEditor is null in setBeatMagnetism\n");
+        return Pulsekin::logText ("ERROR: LiveGrooveEditor is null in setBeatMagnetism\n");
     liveGrooveEditor->onMagnetismChanged (magnetism);
     sendGrooveChangeMessage (GrooveModified);
 }
@@ -147,7 +135,7 @@ void TactwrightAudioProcessor::setBeatMagnetism (float magnetism)
 void TactwrightAudioProcessor::setVelocityDepth (float depth)
 {
     if (liveGrooveEditor == nullptr)
-        return say ("ERROR: LiveGrooveEditor is null in setVelocityDepth\n");
+        return Pulsekin::logText ("ERROR: LiveGrooveEditor is null in setVelocityDepth\n");
     liveGrooveEditor->onVelocityDepthChanged (depth);
     sendGrooveChangeMessage (GrooveModified);
 }
@@ -156,20 +144,18 @@ void TactwrightAudioProcessor::applyVelocityPattern (const juce::String& id)
 {
     if (liveGrooveEditor == nullptr || velocityPatterns == nullptr)
     {
-        std::printf ("ERROR: Missing required systems - liveGrooveEditor:%s, velocityPatterns:%s\n",
+        Pulsekin::logFormatted ("ERROR: Missing required systems - liveGrooveEditor:%s, velocityPatterns:%s\n",
                      liveGrooveEditor != nullptr ? "OK" : "NULL", velocityPatterns != nullptr ? "OK" : "NULL");
-        std::fflush (stdout);
         return;
     }
 
     auto* staging = liveGrooveEditor->getStagingGroove();
     if (staging == nullptr)
-        return say ("ERROR: No current groove available for pattern application\n");
+        return Pulsekin::logText ("ERROR: No current groove available for pattern application\n");
 
     if (id != "None" && ! velocityPatterns->hasPattern (id))
     {
-        std::printf ("WARNING: Pattern '%s' not found, skipping application\n", id.toRawUTF8());
-        std::fflush (stdout);
+        Pulsekin::logFormatted ("WARNING: Pattern '%s' not found, skipping application\n", id.toRawUTF8());
         return;
     }
 

@@ -6,19 +6,24 @@
 #include "groove/MidiFileReading.h"
 #include "library/PresetFile.h"
 
-void TactwrightAudioProcessor::saveCustomGroove (const juce::String& name, const juce::String& category, const GrooveTemplate& groove)
+bool TactwrightAudioProcessor::saveCustomGroove (const juce::String& name, const juce::String& category, const GrooveTemplate& groove)
 {
     try
     {
+        // Written first: a save that fails leaves the library as it was, and the caller tells the user.
+        if (! saveGrooveToPersistentStorage (name, category, groove))
+            return false;
+
         const auto libraryName = category + " - " + name;
         templateLibrary.saveTemplate (libraryName, groove);
-        saveGrooveToPersistentStorage (name, category, groove);
         sendGrooveChangeMessage (TemplateLibraryChanged);
         Pulsekin::logLine ("SUCCESS: Custom groove saved successfully: '" + libraryName + "'");
+        return true;
     }
     catch (const std::exception& e)
     {
         Pulsekin::logLine (juce::String ("ERROR saving custom groove: ") + e.what());
+        return false;
     }
 }
 

@@ -2,6 +2,7 @@
 // state block, written on the host's request and restored when a project is reopened.
 // Message thread; playback keeps reading whole grooves through the engine's double buffer.
 
+#include "diagnostics/DiagnosticLog.h"
 #include "processor/TactwrightAudioProcessor.h"
 
 #include "library/PresetFile.h"
@@ -10,16 +11,9 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
-void say (const char* text)
-{
-    std::printf ("%s", text);
-    std::fflush (stdout);
-}
-
 constexpr double defaultStepVelocity = static_cast<double> (0.8f); // written as 0.800000011920929
 
 juce::String stepVelocityKey (int step) { return "stepVelocity_" + juce::String (step); }
@@ -45,7 +39,7 @@ void TactwrightAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     if (! readyToSaveState)
     {
-        say ("SKIPPING STATE SAVE - plugin not yet ready to save state\n");
+        Pulsekin::logText ("SKIPPING STATE SAVE - plugin not yet ready to save state\n");
         return;
     }
 
@@ -95,7 +89,7 @@ void TactwrightAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         }
         else
         {
-            say ("  CRITICAL WARNING: getGrooveForSaving() returned null!\n");
+            Pulsekin::logText ("  CRITICAL WARNING: getGrooveForSaving() returned null!\n");
         }
         state.setAttribute ("hasCustomGroove", wroteGroove);
         state.setAttribute ("currentTemplate", currentTemplateName);
@@ -140,7 +134,7 @@ void TactwrightAudioProcessor::restoreFromStateXml (const juce::XmlElement& stat
 
     if (liveGrooveEditor == nullptr)
     {
-        say ("LiveGrooveEditor not initialized - creating it now\n");
+        Pulsekin::logText ("LiveGrooveEditor not initialized - creating it now\n");
         liveGrooveEditor = std::make_unique<LiveGrooveEditor>();
         liveGrooveEditor->setSampleRateAndBlockSize (currentSampleRate, currentBlockSize);
         setupSystemCallbacks();
@@ -161,9 +155,8 @@ void TactwrightAudioProcessor::restoreFromStateXml (const juce::XmlElement& stat
 
         if (static_cast<juce::int64> (stepsPerBar) * bars != totalSteps)
         {
-            std::printf ("WARNING: Dimension mismatch! Expected %d total steps, got %d\n", totalSteps,
+            Pulsekin::logFormatted ("WARNING: Dimension mismatch! Expected %d total steps, got %d\n", totalSteps,
                          static_cast<int> (juce::jlimit<juce::int64> (INT_MIN, INT_MAX, static_cast<juce::int64> (stepsPerBar) * bars)));
-            std::fflush (stdout);
             if (totalSteps == 64)
                 stepsPerBar = 16, bars = 4;
             else if (totalSteps == 48)
@@ -199,12 +192,12 @@ void TactwrightAudioProcessor::restoreFromStateXml (const juce::XmlElement& stat
     }
     else if (currentTemplateName.isNotEmpty() && currentTemplateName != "Default")
     {
-        std::printf ("WARNING: No custom groove but template name is '%s' - this might overwrite edits!\n", currentTemplateName.toRawUTF8());
-        say ("  SKIPPING template load to prevent data loss\n");
+        Pulsekin::logFormatted ("WARNING: No custom groove but template name is '%s' - this might overwrite edits!\n", currentTemplateName.toRawUTF8());
+        Pulsekin::logText ("  SKIPPING template load to prevent data loss\n");
     }
     else
     {
-        say ("No template to load (empty template name or default state)\n");
+        Pulsekin::logText ("No template to load (empty template name or default state)\n");
     }
 
     if (velocityPatterns != nullptr)
@@ -217,10 +210,10 @@ void TactwrightAudioProcessor::restoreFromStateXml (const juce::XmlElement& stat
 
 void TactwrightAudioProcessor::restoreFromUnreadableState (const void* data, int sizeInBytes)
 {
-    say ("Trying legacy binary format...\n");
+    Pulsekin::logText ("Trying legacy binary format...\n");
     if (! Pulsekin::isLegacyStateBlock (data, sizeInBytes))
     {
-        say ("Invalid state data - using defaults\n");
+        Pulsekin::logText ("Invalid state data - using defaults\n");
         timingParadigm.exchange (3);
         if (liveGrooveEditor != nullptr)
             liveGrooveEditor->setTimingParadigm (3);

@@ -1,13 +1,13 @@
 // The live groove as a standard MIDI file. Files are written to a temporary sibling and moved into
 // place, so a failed write never leaves a half-written or mixed file behind.
 
+#include "diagnostics/DiagnosticLog.h"
 #include "processor/TactwrightAudioProcessor.h"
 
 #include "groove/StandardMidiEvents.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -66,8 +66,7 @@ std::unique_ptr<juce::MidiFile> TactwrightAudioProcessor::createMidiFile() const
     auto* groove = getCurrentGroove();
     if (groove == nullptr || ! groove->isValid())
     {
-        std::printf ("No valid groove template for MIDI export\n");
-        std::fflush (stdout);
+        Pulsekin::logFormatted ("No valid groove template for MIDI export\n");
         return nullptr;
     }
 
@@ -106,24 +105,21 @@ bool TactwrightAudioProcessor::exportMidiToFile (const juce::File& file)
 
         if (! writeMidiFileAtomically (*midi, file))
         {
-            std::printf ("ERROR: Could not create output stream for file: %s\n", file.getFullPathName().toRawUTF8());
-            std::fflush (stdout);
+            Pulsekin::logFormatted ("ERROR: Could not create output stream for file: %s\n", file.getFullPathName().toRawUTF8());
             return false;
         }
 
-        std::printf (" MIDI exported to: %s\n", file.getFullPathName().toRawUTF8());
-        std::fflush (stdout);
+        Pulsekin::logFormatted (" MIDI exported to: %s\n", file.getFullPathName().toRawUTF8());
         return true;
     }
     catch (const std::exception& e)
     {
-        std::printf ("EXCEPTION in exportMidiToFile: %s\n", e.what());
+        Pulsekin::logFormatted ("EXCEPTION in exportMidiToFile: %s\n", e.what());
     }
     catch (...)
     {
-        std::printf ("UNKNOWN EXCEPTION in exportMidiToFile\n");
+        Pulsekin::logFormatted ("UNKNOWN EXCEPTION in exportMidiToFile\n");
     }
-    std::fflush (stdout);
     return false;
 }
 
@@ -139,8 +135,7 @@ juce::String TactwrightAudioProcessor::exportMidiToTempFile()
 
     if (! writeMidiFileAtomically (*midi, target))
     {
-        std::printf ("ERROR: Could not create temp file output stream\n");
-        std::fflush (stdout);
+        Pulsekin::logFormatted ("ERROR: Could not create temp file output stream\n");
         return {};
     }
     return target.getFullPathName();

@@ -1,17 +1,8 @@
+#include "diagnostics/DiagnosticLog.h"
 #include "processor/TactwrightAudioProcessor.h"
 
 #include "editor/TactwrightEditor.h"
 
-#include <cstdio>
-
-namespace
-{
-void say (const char* text)
-{
-    std::printf ("%s", text);
-    std::fflush (stdout);
-}
-} // namespace
 
 // Marks the processor ready to write host state a second after preparation, unless a host state
 // arrived first. A member timer (not a detached callback) so it can never outlive the processor.
@@ -38,27 +29,8 @@ TactwrightAudioProcessor::TactwrightAudioProcessor()
       velocityPatterns (std::make_unique<VelocityPatterns>()),
       readyTimer (std::make_unique<ReadyToSaveTimer> (*this))
 {
-    templateLibrary.loadBuiltInTemplates();
-
-    say ("\n=== LOADING REFERENCE GROOVES ===\n");
-    try
-    {
-        templateLibrary.loadReferenceGroovesFromResources (getSampleRateWithFallback(), 120.0);
-        const auto names = templateLibrary.getTemplateNames();
-        std::printf ("Template library holds %d grooves\n", names.size());
-        for (const auto& category : templateLibrary.getCategories())
-            std::printf ("  %s: %d\n", category.toRawUTF8(), templateLibrary.getTemplateNamesInCategory (category).size());
-        std::fflush (stdout);
-    }
-    catch (const std::exception& e)
-    {
-        std::printf ("ERROR loading reference grooves: %s\n", e.what());
-        std::fflush (stdout);
-    }
-    catch (...)
-    {
-        say ("UNKNOWN ERROR loading reference grooves\n");
-    }
+    // Shared with every other instance in the process; the preset tree is read when first needed.
+    templateLibrary.addSharedFactoryGrooves();
 
     liveGrooveEditor = std::make_unique<LiveGrooveEditor>();
     if (auto* groove = liveGrooveEditor->getCurrentGroove())
@@ -67,10 +39,9 @@ TactwrightAudioProcessor::TactwrightAudioProcessor()
         if (stepsPerBar >= 1 && stepsPerBar <= 128)
         {
             const int total = stepsPerBar * groove->getNumBars();
-            std::printf ("LiveGrooveEditor groove: %d steps per bar x %d bars\n", stepsPerBar, groove->getNumBars());
+            Pulsekin::logFormatted ("LiveGrooveEditor groove: %d steps per bar x %d bars\n", stepsPerBar, groove->getNumBars());
             if (total != 64)
-                std::printf ("WARNING: LiveGrooveEditor total steps is %d, expected 64!\n", total);
-            std::fflush (stdout);
+                Pulsekin::logFormatted ("WARNING: LiveGrooveEditor total steps is %d, expected 64!\n", total);
         }
     }
 
@@ -151,12 +122,11 @@ juce::AudioProcessorEditor* TactwrightAudioProcessor::createEditor()
     }
     catch (const std::exception& e)
     {
-        std::printf ("EXCEPTION creating editor: %s\n", e.what());
-        std::fflush (stdout);
+        Pulsekin::logFormatted ("EXCEPTION creating editor: %s\n", e.what());
     }
     catch (...)
     {
-        say ("UNKNOWN EXCEPTION creating editor\n");
+        Pulsekin::logText ("UNKNOWN EXCEPTION creating editor\n");
     }
     return nullptr;
 }
@@ -171,7 +141,7 @@ double TactwrightAudioProcessor::getSampleRateWithFallback() const
     if (lastHostSampleRate.load() > 8000.0)
         return lastHostSampleRate.load();
 
-    say ("WARNING: No valid sample rate found, using fallback 48000 Hz\n");
+    Pulsekin::logText ("WARNING: No valid sample rate found, using fallback 48000 Hz\n");
     return 48000.0;
 }
 
@@ -195,12 +165,12 @@ void TactwrightAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
 
     if (! stateRestored && currentTemplateName.isEmpty())
     {
-        say ("prepareToPlay: No state restored and no template - loading default 'Straight'.\n");
+        Pulsekin::logText ("prepareToPlay: No state restored and no template - loading default 'Straight'.\n");
         loadTemplate ("Straight");
     }
     else
     {
-        say ("prepareToPlay: State was restored or template exists, not loading default.\n");
+        Pulsekin::logText ("prepareToPlay: State was restored or template exists, not loading default.\n");
     }
 
     if (! readyToSaveState && ! stateRestored)
@@ -212,7 +182,7 @@ void TactwrightAudioProcessor::releaseResources()
     midiOutputDevice.reset();
     midiOutputDeviceName.clear();
     midiOutputEnabled = false;
-    say ("Audio processor resources released\n");
+    Pulsekin::logText ("Audio processor resources released\n");
 }
 
 GrooveTemplate* TactwrightAudioProcessor::getCurrentGroove() const noexcept

@@ -102,7 +102,8 @@ public:
     std::vector<GroupedBlock> getGroupedBlocks() const;
 
     // User grooves on disk and grooves from recordings
-    void saveCustomGroove (const juce::String& name, const juce::String& category, const GrooveTemplate& groove);
+    // False when the preset file could not be written; the library is then unchanged.
+    bool saveCustomGroove (const juce::String& name, const juce::String& category, const GrooveTemplate& groove);
     bool saveGrooveToPersistentStorage (const juce::String& name, const juce::String& category, const GrooveTemplate& groove);
     juce::File presetFileFor (const juce::String& name, const juce::String& category) const;
     bool importAudioGroove (const juce::String& path);

@@ -193,3 +193,58 @@ TEST (GroovePlayback, PlayingReplacesIncomingEvents)
     ASSERT_TRUE (groove.generateBlockMidi (midi, 512, 120.0, 48000.0, 0.5, 0, scratch));
     EXPECT_TRUE (midi.isEmpty()); // no step starts in this block, and the incoming note is gone
 }
+
+// Consecutive blocks of changing sizes over several loops, from a position before the loop start,
+// against each step's times worked out one by one: every note lands exactly once, on its sample,
+// whatever the block boundaries, the loop wrap, the offsets (up to a whole step either way) and the
+// active steps. Playback only looks at the grid lines near each block, so this guards that window.
+TEST (GroovePlayback, EveryNoteOfALongRunLandsOnceOnItsSample)
+{
+    juce::Random random (11);
+    for (int trial = 0; trial < 12; ++trial)
+    {
+        GrooveTemplate groove;
+        const int active = trial % 3 == 0 ? 64 : 3 + random.nextInt (60);
+        groove.setActiveStepCount (active);
+        for (int step = 0; step < 64; ++step)
+            groove.setStep (step, random.nextFloat() < 0.2f ? 0.0f : 0.05f + 0.9f * random.nextFloat(),
+                            trial == 0 ? (step % 2 == 0 ? -1.0f : 1.0f) : 1.98f * random.nextFloat() - 0.99f);
+
+        const double samplesPerSixteenth = 6000.0;
+        const double start = -3.0 - random.nextInt (5) * 0.37; // sixteenths, before the loop starts
+        const double loopLength = active;
+        const juce::int64 totalSamples = static_cast<juce::int64> ((3.0 * loopLength + 2.0) * samplesPerSixteenth);
+
+        std::vector<juce::int64> expected;
+        for (int repetition = -1; repetition <= 4; ++repetition)
+            for (int step = 0; step < active; ++step)
+            {
+                if (! (groove.getStepVelocity (step) >= 0.01f))
+                    continue;
+                const double time = repetition * loopLength + (groove.getStepTiming (step) + step);
+                const double offset = (time - start) * samplesPerSixteenth;
+                if (offset >= 0.0 && offset < static_cast<double> (totalSamples))
+                    expected.push_back (static_cast<juce::int64> (std::llround (offset)));
+            }
+        std::sort (expected.begin(), expected.end());
+
+        PlaybackScratch scratch;
+        scratch.prepare();
+        std::vector<juce::int64> played;
+        juce::int64 done = 0;
+        while (done < totalSamples)
+        {
+            const int size = static_cast<int> (std::min<juce::int64> (totalSamples - done, 16 + random.nextInt (3000)));
+            juce::MidiBuffer midi;
+            groove.generateBlockMidi (midi, size, 120.0, 48000.0, start + done / samplesPerSixteenth, 0, scratch);
+            for (const auto& on : noteOns (captureEvents (midi)))
+                played.push_back (done + on.sample);
+            done += size;
+        }
+
+        SCOPED_TRACE ("trial " + juce::String (trial) + ", " + juce::String (active) + " active steps");
+        ASSERT_EQ (played.size(), expected.size());
+        for (size_t k = 0; k < played.size(); ++k)
+            EXPECT_NEAR (static_cast<double> (played[k]), static_cast<double> (expected[k]), 1.0) << "note " << k;
+    }
+}
