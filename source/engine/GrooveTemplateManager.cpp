@@ -34,8 +34,11 @@ GrooveTemplateManager::~GrooveTemplateManager()
         const juce::ScopedLock l (lock);
         activeTemplate.exchange (nullptr);
     }
-    // Grace period for a processing block that fetched the pointer just before it was withdrawn.
-    std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    // A block that fetched the pointer just before it was withdrawn finishes first. Both sides use
+    // sequentially consistent operations: either the block sees the pointer gone, or this sees the
+    // block inside. Blocks that start later find no groove and emit nothing.
+    while (audioReaders.load() != 0)
+        std::this_thread::yield();
     bufferB.reset();
     bufferA.reset();
 }

@@ -20,6 +20,20 @@ public:
     // Any thread, audio thread included: lock-free and allocation-free.
     GrooveTemplate* getActiveForReading() const noexcept;
 
+    // Audio thread: held around every block that renders from the active groove, so destruction
+    // frees the buffers only once no block can still be using them (and never waits otherwise).
+    class AudioReadScope
+    {
+    public:
+        explicit AudioReadScope (const GrooveTemplateManager& m) noexcept : manager (m) { manager.audioReaders.fetch_add (1); }
+        ~AudioReadScope() { manager.audioReaders.fetch_sub (1); }
+        AudioReadScope (const AudioReadScope&) = delete;
+        AudioReadScope& operator= (const AudioReadScope&) = delete;
+
+    private:
+        const GrooveTemplateManager& manager;
+    };
+
     // Counts publishes, so the audio thread can tell that the groove changed between two blocks.
     std::uint64_t getPublishCount() const noexcept { return publishCount.load (std::memory_order_acquire); }
 
@@ -33,6 +47,7 @@ private:
     std::unique_ptr<GrooveTemplate> bufferB;
     std::atomic<GrooveTemplate*> activeTemplate { nullptr };
     std::atomic<std::uint64_t> publishCount { 0 };
+    mutable std::atomic<int> audioReaders { 0 };
     juce::CriticalSection lock;
     bool bufferAIsStaging = false;
 };

@@ -73,6 +73,8 @@ void LiveGrooveEditor::generateMidiGrooveFromProcessor (juce::MidiBuffer& midi, 
     const double oneSample = samplesPerSixteenth > 0.0 ? 1.0 / samplesPerSixteenth : 0.0;
     noteOffs.followTimeline (positionSixteenths, positionSixteenths + numSamples * oneSample, oneSample, manager->getPublishCount());
 
+    const GrooveTemplateManager::AudioReadScope reading (*manager);
+
     // A publish can land between fetching the pointer and taking the groove's lock; the buffer
     // fetched is then the staging buffer, which edits may be half-way through rewriting. Holding
     // the lock of a buffer that is still the active one guarantees a whole groove for the block.
@@ -86,7 +88,7 @@ void LiveGrooveEditor::generateMidiGrooveFromProcessor (juce::MidiBuffer& midi, 
         if (manager->getActiveForReading() != groove)
             continue;
 
-        if (! groove->generateBlockMidi (midi, numSamples, hostTempo, hostSampleRate, positionSixteenths, 0, playbackScratch))
+        if (! groove->generateBlockMidiLocked (midi, numSamples, hostTempo, hostSampleRate, positionSixteenths, 0, playbackScratch))
             noteOffs.releaseAll (midi, 0);
         return;
     }
@@ -132,7 +134,7 @@ int LiveGrooveEditor::getActiveStepCount() const
     if (groove == nullptr)
         return 16 * 4;
 
-    const juce::ScopedLock l (groove->getLock());
+    const GrooveLock::ScopedLockType l (groove->getLock());
     const int count = groove->getActiveStepCount();
     return count > 0 ? count : groove->getTotalSteps();
 }

@@ -4,13 +4,30 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+
+// The groove record's recursive lock. Not priority-inheriting like juce::CriticalSection: the audio
+// thread only ever tries it (and counts the rare wait, below), and an uncontended PI mutex costs
+// the audio thread a measurable share of a small block.
+class GrooveLock
+{
+public:
+    void enter() const { mutex.lock(); }
+    bool tryEnter() const { return mutex.try_lock(); }
+    void exit() const { mutex.unlock(); }
+
+    using ScopedLockType = juce::GenericScopedLock<GrooveLock>;
+
+private:
+    mutable std::recursive_mutex mutex;
+};
 
 // Audio thread side of a groove lock: tries first and counts every time it had to wait,
 // so contention with the message thread shows up in benchmarks instead of as a silent glitch.
 class AudioThreadScopedLock
 {
 public:
-    explicit AudioThreadScopedLock (const juce::CriticalSection& lockToTake) noexcept : lock (lockToTake)
+    explicit AudioThreadScopedLock (const GrooveLock& lockToTake) noexcept : lock (lockToTake)
     {
         if (! lock.tryEnter())
         {
@@ -31,5 +48,5 @@ public:
     }
 
 private:
-    const juce::CriticalSection& lock;
+    const GrooveLock& lock;
 };

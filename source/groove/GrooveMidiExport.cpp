@@ -8,7 +8,7 @@
 
 namespace
 {
-using Lock = juce::ScopedLock;
+using Lock = GrooveLock::ScopedLockType;
 
 constexpr double ticksPerQuarter = 32767.0;
 constexpr double ticksPerBar = 4.0 * ticksPerQuarter;

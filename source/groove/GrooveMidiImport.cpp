@@ -141,7 +141,7 @@ bool GrooveTemplate::loadFromMidi (const juce::MidiFile& midiFile, double sample
         events.push_back (event);
     }
 
-    const juce::ScopedLock l (lock);
+    const GrooveLock::ScopedLockType l (lock);
     resetForImport();
     highResEvents.clear();
     setNumBars (4); // also sizes the step vectors to four bars

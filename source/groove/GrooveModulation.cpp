@@ -9,7 +9,7 @@
 
 namespace
 {
-using Lock = juce::ScopedLock;
+using Lock = GrooveLock::ScopedLockType;
 
 constexpr float modulationThreshold = 0.001f;
 }

@@ -38,7 +38,12 @@ bool GrooveTemplate::generateBlockMidi (juce::MidiBuffer& midi,
                                         PlaybackScratch& scratch) const
 {
     const AudioThreadScopedLock scopedLock (lock);
+    return generateBlockMidiLocked (midi, numSamples, tempo, sampleRate, position, activeSteps, scratch);
+}
 
+bool GrooveTemplate::generateBlockMidiLocked (juce::MidiBuffer& midi, int numSamples, double tempo, double sampleRate,
+                                              double position, int activeSteps, PlaybackScratch& scratch) const
+{
     const auto total = static_cast<size_t> (std::max (0, totalSteps()));
     if (numSteps < 1 || numBars < 1 || stepVelocities.size() < total || stepTimings.size() < total)
         return false;
@@ -175,11 +180,19 @@ bool GrooveTemplate::generateBlockMidi (juce::MidiBuffer& midi,
     // one after, counted along the timeline and wrapped into the loop: a few per block, however
     // long the groove.
     const double playedSteps = stepsPlayed;
-    const double lastLine = std::ceil (blockEnd / stepLength) + 1.0;
-    for (double line = std::floor (position / stepLength) - 1.0; line <= lastLine; line += 1.0)
+    const double stepsPerSixteenth = 1.0 / stepLength;
+    const double lastLine = std::ceil (blockEnd * stepsPerSixteenth) + 1.0;
+    double line = std::floor (position * stepsPerSixteenth) - 1.0;
+    double repetition = std::floor (line / playedSteps);
+    int i = std::clamp (static_cast<int> (line - repetition * playedSteps), 0, stepsPlayed - 1);
+    for (; line <= lastLine; line += 1.0)
     {
-        const double repetition = std::floor (line / playedSteps);
-        playStep (std::clamp (static_cast<int> (line - repetition * playedSteps), 0, stepsPlayed - 1), repetition, false);
+        playStep (i, repetition, false);
+        if (++i == stepsPlayed)
+        {
+            i = 0;
+            repetition += 1.0;
+        }
     }
 
     return true;

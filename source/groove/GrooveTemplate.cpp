@@ -5,7 +5,7 @@
 
 namespace
 {
-using Lock = juce::ScopedLock;
+using Lock = GrooveLock::ScopedLockType;
 
 bool inRange (const std::vector<float>& values, int index) noexcept
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "groove/AudioThreadLock.h"
 #include "groove/BlockSubdivision.h"
 #include "groove/GroupedBlock.h"
 #include "groove/HighResEvent.h"
@@ -136,8 +137,11 @@ public:
                             double positionSixteenths,
                             int activeSteps,
                             PlaybackScratch& scratch) const;
+    // The same, for a caller that already holds getLock() for the whole block.
+    bool generateBlockMidiLocked (juce::MidiBuffer& midi, int numSamples, double tempo, double sampleRate,
+                                  double positionSixteenths, int activeSteps, PlaybackScratch& scratch) const;
 
-    juce::CriticalSection& getLock() const noexcept { return lock; }
+    GrooveLock& getLock() const noexcept { return lock; }
 
 private:
     template <typename Source>
@@ -149,7 +153,7 @@ private:
 
     std::vector<float> stepVelocities;
     std::vector<float> stepTimings;
-    mutable juce::CriticalSection lock;
+    mutable GrooveLock lock;
     juce::String name;
     juce::String category { "Basic Patterns" };
     juce::String description;

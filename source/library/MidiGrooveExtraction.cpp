@@ -46,7 +46,7 @@ bool extractTimingFromMidi (const juce::MidiFile& midiFile, GrooveTemplate& groo
 
     const double ticksPerSixteenth = ppqn * 4.0 * 0.0625;
 
-    const juce::ScopedLock l (groove.getLock());
+    const GrooveLock::ScopedLockType l (groove.getLock());
     groove.setNumSteps (16);
     groove.setNumBars (4);
     groove.setActiveStepCount (std::min (groove.getTotalSteps(), gridSteps));

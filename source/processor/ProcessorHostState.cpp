@@ -71,7 +71,7 @@ void TactwrightAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         bool wroteGroove = false;
         if (auto* groove = liveGrooveEditor->getGrooveForSaving())
         {
-            const juce::ScopedLock grooveLock (groove->getLock());
+            const GrooveLock::ScopedLockType grooveLock (groove->getLock());
             blocks = groove->getGroupedBlocks();
             const int stepsPerBar = groove->getNumSteps();
             const int bars = groove->getNumBars();

@@ -28,8 +28,6 @@ double TactwrightAudioProcessor::fallbackSampleRateForAudioThread() const noexce
 
 void TactwrightAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
-    const juce::ScopedNoDenormals noDenormals;
-
     const int inputChannels = getTotalNumInputChannels();
     const int outputChannels = getTotalNumOutputChannels();
     for (int channel = inputChannels; channel < outputChannels; ++channel)
@@ -48,13 +46,14 @@ void TactwrightAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
             if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
                 positionSixteenths = *ppq * 4.0;
             playing = position->getIsPlaying();
-            hostIsPlaying.store (playing);
+            hostIsPlaying.store (playing, std::memory_order_relaxed);
         }
     }
 
-    currentBPM.store (tempo);
-    currentPositionSixteenths.store (positionSixteenths);
-    lastHostSampleRate.store (getSampleRate());
+    // Shown by the window, read without ordering needs: relaxed stores keep the block cheap.
+    currentBPM.store (tempo, std::memory_order_relaxed);
+    currentPositionSixteenths.store (positionSixteenths, std::memory_order_relaxed);
+    lastHostSampleRate.store (getSampleRate(), std::memory_order_relaxed);
 
     if (! playing)
     {

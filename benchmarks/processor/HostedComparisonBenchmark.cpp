@@ -1,0 +1,153 @@
+// Pulsekin beside an empty JUCE MIDI effect with the same wrapper settings, both loaded from their
+// built VST3 bundles through JUCE's VST3 hosting, as a host loads them, in the same run. The
+// counters give each one's cost and Pulsekin's ratio to the empty effect.
+
+#include "groove/AudioThreadLock.h"
+#include "hosting/HostedPlugin.h"
+
+#include <benchmark/benchmark.h>
+
+extern std::atomic<long long> benchmarkAllocationCount;
+
+namespace
+{
+const juce::File pulsekinBundle { PULSEKIN_VST3_BUNDLE_PATH };
+const juce::File referenceBundle { PULSEKIN_REFERENCE_BUNDLE_PATH };
+
+std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, int blockSize, benchmark::State& state)
+{
+    juce::String error;
+    auto instance = loadVst3Plugin (bundle, 48000.0, blockSize, error);
+    if (instance == nullptr)
+        state.SkipWithError (error.toRawUTF8());
+    return instance;
+}
+
+double secondsSince (juce::int64 startTicks)
+{
+    return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks);
+}
+
+// What a host scanning the bundle does: load it, create an instance for its description, destroy it.
+void hostedScan (benchmark::State& state)
+{
+    double pulsekinSeconds = 0.0, emptySeconds = 0.0;
+    for (auto _ : state)
+        for (const auto* bundle : { &pulsekinBundle, &referenceBundle })
+        {
+            const auto start = juce::Time::getHighResolutionTicks();
+            juce::VST3PluginFormat format;
+            juce::OwnedArray<juce::PluginDescription> found;
+            format.findAllTypesForFile (found, bundle->getFullPathName());
+            (bundle == &pulsekinBundle ? pulsekinSeconds : emptySeconds) += secondsSince (start);
+            if (found.isEmpty())
+                state.SkipWithError ("nothing found in a bundle");
+        }
+
+    state.counters["pulsekin_ms_each"] = pulsekinSeconds / static_cast<double> (state.iterations()) * 1.0e3;
+    state.counters["empty_ms_each"] = emptySeconds / static_cast<double> (state.iterations()) * 1.0e3;
+    state.counters["ratio_to_empty"] = pulsekinSeconds / emptySeconds;
+}
+
+// Creating and preparing N instances of each from their scanned descriptions, in turns (a host
+// opening a project that holds N). Destruction is not timed.
+void hostedCreateAndPrepare (benchmark::State& state)
+{
+    const int count = static_cast<int> (state.range (0));
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> pulsekinTypes, referenceTypes;
+    format.findAllTypesForFile (pulsekinTypes, pulsekinBundle.getFullPathName());
+    format.findAllTypesForFile (referenceTypes, referenceBundle.getFullPathName());
+    if (pulsekinTypes.isEmpty() || referenceTypes.isEmpty())
+        return state.SkipWithError ("nothing found in a bundle");
+
+    double pulsekinSeconds = 0.0, emptySeconds = 0.0;
+    for (auto _ : state)
+    {
+        std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+        for (const auto* description : { pulsekinTypes[0], referenceTypes[0] })
+        {
+            const auto start = juce::Time::getHighResolutionTicks();
+            for (int i = 0; i < count; ++i)
+            {
+                juce::String error;
+                auto instance = format.createInstanceFromDescription (*description, 48000.0, 512, error);
+                if (instance == nullptr)
+                    return state.SkipWithError (error.toRawUTF8());
+                instance->enableAllBuses();
+                instance->setRateAndBufferSizeDetails (48000.0, 512);
+                instance->prepareToPlay (48000.0, 512);
+                instances.push_back (std::move (instance));
+            }
+            (description == pulsekinTypes[0] ? pulsekinSeconds : emptySeconds) += secondsSince (start);
+        }
+        state.PauseTiming();
+        instances.clear();
+        state.ResumeTiming();
+    }
+
+    const double made = static_cast<double> (state.iterations()) * count;
+    state.counters["pulsekin_ms_each"] = pulsekinSeconds / made * 1.0e3;
+    state.counters["empty_ms_each"] = emptySeconds / made * 1.0e3;
+    state.counters["ratio_to_empty"] = pulsekinSeconds / emptySeconds;
+}
+
+// One block at a time through each wrapper while the transport plays the default groove (at most
+// one note falls in a block of 512 samples or fewer), with Pulsekin's heap allocations and groove
+// lock waits per block.
+void hostedProcessBlock (benchmark::State& state)
+{
+    const int blockSize = static_cast<int> (state.range (0));
+    auto pulsekin = load (pulsekinBundle, blockSize, state);
+    auto reference = load (referenceBundle, blockSize, state);
+    if (pulsekin == nullptr || reference == nullptr)
+        return;
+
+    HostTransport transport;
+    pulsekin->setPlayHead (&transport);
+    reference->setPlayHead (&transport);
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (8192);
+
+    constexpr int batch = 256;
+    double pulsekinSeconds = 0.0, emptySeconds = 0.0;
+    long long allocations = 0, waits = 0;
+    for (auto _ : state)
+    {
+        const auto allocationsBefore = benchmarkAllocationCount.load();
+        const auto waitsBefore = AudioThreadScopedLock::waitCounter().load();
+        auto start = juce::Time::getHighResolutionTicks();
+        for (int i = 0; i < batch; ++i)
+        {
+            midi.clear();
+            pulsekin->processBlock (audio, midi);
+            transport.advance (blockSize);
+        }
+        pulsekinSeconds += secondsSince (start);
+        allocations += benchmarkAllocationCount.load() - allocationsBefore;
+        waits += AudioThreadScopedLock::waitCounter().load() - waitsBefore;
+
+        start = juce::Time::getHighResolutionTicks();
+        for (int i = 0; i < batch; ++i)
+        {
+            midi.clear();
+            reference->processBlock (audio, midi);
+        }
+        emptySeconds += secondsSince (start);
+    }
+
+    const double blocks = static_cast<double> (state.iterations()) * batch;
+    state.counters["pulsekin_ns_per_block"] = pulsekinSeconds / blocks * 1.0e9;
+    state.counters["empty_ns_per_block"] = emptySeconds / blocks * 1.0e9;
+    state.counters["ratio_to_empty"] = pulsekinSeconds / emptySeconds;
+    state.counters["allocs_per_block"] = static_cast<double> (allocations) / blocks;
+    state.counters["lock_waits_per_block"] = static_cast<double> (waits) / blocks;
+    pulsekin->setPlayHead (nullptr);
+    reference->setPlayHead (nullptr);
+}
+} // namespace
+
+BENCHMARK (hostedScan)->Unit (benchmark::kMillisecond);
+BENCHMARK (hostedCreateAndPrepare)->Arg (1)->Arg (16)->Unit (benchmark::kMillisecond);
+BENCHMARK (hostedProcessBlock)->Arg (32)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);

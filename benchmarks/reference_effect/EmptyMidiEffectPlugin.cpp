@@ -1,0 +1,6 @@
+#include "EmptyMidiEffect.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new EmptyMidiEffect();
+}
