@@ -322,7 +322,7 @@ TEST (PresetStorage, UserGroovesLandInsideThePresetTree)
     };
     for (const auto& c : cases)
     {
-        processor.saveCustomGroove (c.name, c.category, groove);
+        EXPECT_TRUE (processor.saveCustomGroove (c.name, c.category, groove));
         EXPECT_TRUE (c.expected.existsAsFile()) << c.expected.getFullPathName();
         EXPECT_TRUE (c.expected.isAChildOf (root));
         EXPECT_TRUE (processor.getTemplateLibrary().hasTemplate (juce::String (c.category) + " - " + c.name));
