@@ -1,4 +1,5 @@
 #include "library/AudioGrooveExtraction.h"
+#include "support/AudioWriterCompat.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -28,11 +29,9 @@ juce::File writeLoop()
 
     static const juce::TemporaryFile file (".wav");
     file.getFile().deleteFile();
-    std::unique_ptr<juce::OutputStream> stream (file.getFile().createOutputStream());
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 24, {}, 0));
-    stream.release();
-    writer->writeFromAudioSampleBuffer (audio, 0, length);
+    if (auto writer = AudioWriterCompat::createWriter (wav, file.getFile().createOutputStream(), rate, 2, 24))
+        writer->writeFromAudioSampleBuffer (audio, 0, length);
     return file.getFile();
 }
 

@@ -1,6 +1,7 @@
 // The groove as a timed MIDI sequence on a 32767-PPQN grid; ticks stay real numbers until written.
 
 #include "diagnostics/DiagnosticLog.h"
+#include "groove/ExactComparison.h"
 #include "groove/GrooveTemplate.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ public:
     {
         std::stable_sort (messages.begin(), messages.end(), [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
         {
-            if (a.getTimeStamp() != b.getTimeStamp())
+            if (! Pulsekin::exactlyEqual (a.getTimeStamp(), b.getTimeStamp()))
                 return a.getTimeStamp() < b.getTimeStamp();
             return a.isNoteOff() && ! b.isNoteOff();
         });

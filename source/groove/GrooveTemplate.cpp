@@ -1,4 +1,5 @@
 #include "groove/GrooveTemplate.h"
+#include "groove/ExactComparison.h"
 
 #include <algorithm>
 #include <cmath>
@@ -257,7 +258,7 @@ void GrooveTemplate::setStep (int index, float velocity, float timing)
 
     if (inRange (unmodulatedTimings, index))
     {
-        const bool swungStep = swingAmount != 0.0f && numSteps > 0 && (index % numSteps) % 2 == 1;
+        const bool swungStep = ! Pulsekin::exactlyEqual (swingAmount, 0.0f) && numSteps > 0 && (index % numSteps) % 2 == 1;
         unmodulatedTimings[static_cast<size_t> (index)] = swungStep ? timing - swingAmount * 0.25f : timing;
     }
 }

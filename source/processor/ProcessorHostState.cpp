@@ -3,6 +3,7 @@
 // Message thread; playback keeps reading whole grooves through the engine's double buffer.
 
 #include "diagnostics/DiagnosticLog.h"
+#include "groove/ExactComparison.h"
 #include "processor/TactwrightAudioProcessor.h"
 
 #include "library/PresetFile.h"
@@ -27,7 +28,7 @@ int usableTimingDivision (int division)
 // Only the three window sizes the editor offers; anything else (NaN, 1000) would break the window.
 float usablePluginScale (double scale)
 {
-    if (scale == 0.5 || scale == 0.75 || scale == 1.0)
+    if (Pulsekin::exactlyEqual (scale, 0.5) || Pulsekin::exactlyEqual (scale, 0.75) || Pulsekin::exactlyEqual (scale, 1.0))
         return static_cast<float> (scale);
     if (! std::isfinite (scale))
         return 1.0f;

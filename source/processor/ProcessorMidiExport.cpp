@@ -2,6 +2,7 @@
 // place, so a failed write never leaves a half-written or mixed file behind.
 
 #include "diagnostics/DiagnosticLog.h"
+#include "groove/ExactComparison.h"
 #include "processor/TactwrightAudioProcessor.h"
 
 #include "groove/StandardMidiEvents.h"
@@ -29,7 +30,7 @@ juce::MidiMessageSequence onWholeTicksWithNoteOffsFirst (const juce::MidiMessage
     const auto rank = [] (const juce::MidiMessage& m) { return m.isMetaEvent() ? 0 : m.isNoteOff() ? 1 : m.isNoteOn() ? 3 : 2; };
     std::stable_sort (messages.begin(), messages.end(), [&rank] (const juce::MidiMessage& a, const juce::MidiMessage& b)
     {
-        if (a.getTimeStamp() != b.getTimeStamp())
+        if (! Pulsekin::exactlyEqual (a.getTimeStamp(), b.getTimeStamp()))
             return a.getTimeStamp() < b.getTimeStamp();
         return rank (a) < rank (b);
     });

@@ -1,4 +1,5 @@
 #include "processor/TactwrightAudioProcessor.h"
+#include "groove/ExactComparison.h"
 
 #include "support/MidiCapture.h"
 #include "support/StateFixtures.h"
@@ -320,7 +321,8 @@ TEST (HostState, DamagedOrHostileBlocksNeverBreakTheGroove)
         restore (processor, block);
         expectPlayableGroove (processor);
         EXPECT_TRUE (processor.getTimingParadigm() >= 1 && processor.getTimingParadigm() <= 28);
-        EXPECT_TRUE (processor.getPluginScale() == 0.5f || processor.getPluginScale() == 0.75f || processor.getPluginScale() == 1.0f);
+        const float scale = processor.getPluginScale();
+        EXPECT_TRUE (Pulsekin::exactlyEqual (scale, 0.5f) || Pulsekin::exactlyEqual (scale, 0.75f) || Pulsekin::exactlyEqual (scale, 1.0f));
         EXPECT_TRUE (std::isfinite (processor.getLiveGrooveEditor()->getSwingAmount()));
         EXPECT_TRUE (processor.isReadyToSaveState());
         for (const auto& b : processor.getCurrentGroove()->getGroupedBlocks())

@@ -1,4 +1,5 @@
 #include "AudioFixtures.h"
+#include "support/AudioWriterCompat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,13 +64,7 @@ juce::File writeAudioFile (const juce::File& file, const juce::AudioBuffer<float
         format = std::make_unique<juce::FlacAudioFormat>();
 
     file.deleteFile();
-    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream());
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        format->createWriterFor (stream.get(), sampleRate, static_cast<unsigned int> (audio.getNumChannels()), 24, {}, 0));
-    if (writer != nullptr)
-    {
-        stream.release(); // the writer owns it now
+    if (auto writer = AudioWriterCompat::createWriter (*format, file.createOutputStream(), sampleRate, audio.getNumChannels(), 24))
         writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-    }
     return file;
 }
