@@ -19,6 +19,7 @@ cmake --build "$tsan_dir" --target pulsekin_stress_tests --parallel "$jobs"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$tsan_dir/tests/pulsekin_stress_tests" > "$tsan_dir/stress.log" 2>&1 \
     || { tail -n 80 "$tsan_dir/stress.log"; exit 1; }
 grep -E "^\[  (PASSED|FAILED)" "$tsan_dir/stress.log"
+echo "ThreadSanitizer tree: $SECONDS s"
 
 if ! command -v clang++ > /dev/null; then
     echo "clang++ not found: fuzz targets skipped"
@@ -57,3 +58,4 @@ run_fuzzer pulsekin_fuzz_host_state host_state 16000 "$root/fuzz/corpus/host_sta
 run_fuzzer pulsekin_fuzz_midi_import midi_import 600000 "$root/resources/factory_grooves"
 run_fuzzer pulsekin_fuzz_preset_file preset_file 400000 "$root/fuzz/corpus/preset_file"
 run_fuzzer pulsekin_fuzz_audio_import audio_import 24000 "$root/fuzz/corpus/audio_import"
+echo "ThreadSanitizer and fuzz trees together: $SECONDS s"

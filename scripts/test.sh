@@ -5,7 +5,14 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build_dir="${PULSEKIN_BUILD_DIR:-$root/build}"
 
+started=$SECONDS
+stage() { echo "=== $1: $((SECONDS - started)) s"; started=$SECONDS; }
+
 "$root/scripts/install-deps.sh"
+stage "Packages"
 "$root/scripts/build.sh"
+stage "Build"
 (cd "$build_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
+stage "Tests"
 "$root/scripts/sanitizer-checks.sh"
+stage "Instrumented trees (ThreadSanitizer and fuzzing)"
