@@ -12,7 +12,10 @@ env -u PULSEKIN_PRESETS_ROOT HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home
     "$helper" "$(ls "$scratch"/bundle/*.so)"
 
 [ -f "$scratch/bundle/manifest.ttl" ] || { echo "FAIL: the helper wrote no manifest"; exit 1; }
-written="$(find "$scratch/home" -mindepth 1)"
+# JUCE's Desktop asks the dconf tool whether dark mode is on when the first window component
+# appears (the manifest run opens the editor to see whether it resizes); that tool keeps its own
+# cache under ~/.cache/dconf. Only that may appear.
+written="$(find "$scratch/home" -mindepth 1 -not -path "$scratch/home/.cache" -not -path "$scratch/home/.cache/dconf*")"
 if [ -n "$written" ]; then
     echo "FAIL: the build's plug-in run wrote into the home folder:"
     echo "$written"

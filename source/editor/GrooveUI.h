@@ -1,0 +1,65 @@
+#pragma once
+
+#include "components/GrooveEditor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class TactwrightAudioProcessor;
+
+// The main panel: always 1200 x 700 in its own coordinates (the window scales it). It holds every
+// control and talks to the processor only through the request callbacks the window assigns and
+// the processor's notifications.
+class GrooveUI : public juce::Component
+{
+public:
+    explicit GrooveUI (TactwrightAudioProcessor* processor);
+    ~GrooveUI() override;
+
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+
+    // Requests to the processor, assigned by the editor window; empty until then.
+    std::function<void (const juce::String&)> onTemplateChangeRequested;
+    std::function<void (const juce::String&)> onVelocityPatternRequested;
+    std::function<void (float)> onSwingChangeRequested;
+    std::function<void (float)> onVelocityDepthChangeRequested;
+    std::function<void (float)> onBeatMagnetismChangeRequested;
+    std::function<void (int)> onActiveStepsChangeRequested;
+    std::function<void()> onUndoRequested;
+    std::function<void()> onRedoRequested;
+    std::function<void (const juce::String&)> onMidiImportRequested;
+    std::function<void (float)> onScaleChangeRequested;
+    void resetRequestCallbacks();
+
+    void setSelectedTemplate (const juce::String& name);
+    void setSelectedGroove2 (const juce::String& name);
+    void setSelectedCombinationMethod (int methodId);
+    juce::String getSelectedTemplate() const { return selectedTemplate; }
+    juce::String getSelectedGroove2() const { return selectedGroove2; }
+    int getSelectedCombinationMethod() const noexcept { return selectedCombinationMethod; }
+
+    // Rebuilds the grid's display and repaints it.
+    void refreshGrooveDisplay();
+    void refreshStepGridNow();
+    void updateScaleButtonText();
+    void handleGrooveMessage (const juce::Message& message);
+
+    GrooveEditor* getStepGrid() const noexcept { return grooveEditor.get(); }
+    juce::TextButton* getScaleButton() const noexcept { return scaleButton.get(); }
+
+    static constexpr int nativeWidth = 1200;
+    static constexpr int nativeHeight = 700;
+
+private:
+    TactwrightAudioProcessor* processorRef = nullptr;
+    std::unique_ptr<juce::TextButton> scaleButton;
+    std::unique_ptr<GrooveEditor> grooveEditor;
+    juce::String selectedTemplate, selectedGroove2;
+    int selectedCombinationMethod = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GrooveUI)
+};
