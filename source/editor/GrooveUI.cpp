@@ -1,4 +1,4 @@
-// The main panel's construction, layout and the operations the editor window calls.
+// The main panel's construction and the operations the editor window calls.
 
 #include "editor/GrooveUI.h"
 
@@ -6,35 +6,235 @@
 #include "diagnostics/DiagnosticLog.h"
 #include "processor/TactwrightAudioProcessor.h"
 
+namespace
+{
+template <typename ComponentType>
+ComponentType& named (ComponentType& component, const juce::String& name, const juce::String& tooltip)
+{
+    component.setName (name);
+    component.setTooltip (tooltip);
+    return component;
+}
+} // namespace
+
 GrooveUI::GrooveUI (TactwrightAudioProcessor* processor) : processorRef (processor)
 {
     setSize (800, 600); // the window gives the panel its native bounds
     setOpaque (true);
     setWantsKeyboardFocus (true);
+    tooltipWindow.setOpaque (false);
 
-    scaleButton = std::make_unique<juce::TextButton> ("ScaleSelector");
-    scaleButton->setButtonText ("100%");
-    scaleButton->setTooltip ("Click to change plugin window size");
-    scaleButton->setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
-    scaleButton->setColour (juce::TextButton::buttonOnColourId, juce::Colours::transparentBlack);
-    scaleButton->setColour (juce::TextButton::textColourOffId, juce::Colour (0xffaaaaaa));
-    scaleButton->setColour (juce::TextButton::textColourOnId, juce::Colours::white);
-    addAndMakeVisible (*scaleButton);
+    createHeaderControls();
+    createKnobs();
+
+    activeStepsSlider = std::make_unique<ActiveStepsSlider>();
+    named (*activeStepsSlider, "ActiveStepsSlider",
+           "Active Steps - Controls how many steps in the groove are active (1-64). Adjust this to create patterns of different lengths or odd time signatures.");
+    activeStepsSlider->setRange (1.0, 64.0, 1.0);
+    activeStepsSlider->setValue (64.0, juce::dontSendNotification);
+    activeStepsSlider->setColour (juce::Slider::trackColourId, Palette::atAlpha (Palette::electricCyan, 0.6));
+    activeStepsSlider->setColour (juce::Slider::thumbColourId, Palette::electricCyan);
+    addAndMakeVisible (*activeStepsSlider);
 
     if (processorRef != nullptr)
     {
         grooveEditor = std::make_unique<GrooveEditor> (processorRef, this);
         addAndMakeVisible (*grooveEditor);
+
+        midiExportButton = std::make_unique<DragButton> (processorRef);
+        midiExportButton->setTooltip ("Export MIDI - Click and drag this button to export the current groove as a MIDI file to your DAW or file system");
+        midiExportButton->setColour (juce::TextButton::buttonColourId, Palette::atAlpha (Palette::electricCyan, 0.8));
+        midiExportButton->setColour (juce::TextButton::textColourOffId, Palette::background);
+        addAndMakeVisible (*midiExportButton);
     }
     else
     {
         Pulsekin::logLine ("ERROR: Cannot create groove editor - no processor reference");
+        Pulsekin::logLine ("ERROR: Cannot create MIDI export button - no processor reference");
     }
 
+    saveButton = std::make_unique<juce::TextButton> ("Save");
+    saveButton->setName ({});
+    saveButton->setTooltip ("Save Groove - Save the current groove to the template library for later use");
+    saveButton->setColour (juce::TextButton::buttonColourId, Palette::atAlpha (Palette::outline, 0.8));
+    saveButton->setColour (juce::TextButton::textColourOffId, Palette::textBright);
+    addAndMakeVisible (*saveButton);
+
+    createMidiOutputControls();
+
+    fileDropZone = std::make_unique<FileDropZone>();
+    fileDropZone->setTooltip ("File Drop Zone - Drag and drop MIDI files (.mid, .midi) or audio files (.wav, .aiff, .flac, .mp3) here to extract and import their groove into the editor.");
+    addAndMakeVisible (*fileDropZone);
+    groupedBlockMicrotimingPanel = std::make_unique<GroupedBlockMicrotimingPanel>();
+    addAndMakeVisible (*groupedBlockMicrotimingPanel);
+
+    initialised = true;
     resized();
+    initializeComponentPropertiesSafely();
 }
 
 GrooveUI::~GrooveUI() = default;
+
+void GrooveUI::createHeaderControls()
+{
+    const auto selector = [this] (std::unique_ptr<BrowserTriggerComboBox>& box, const char* name, const char* tooltip)
+    {
+        box = std::make_unique<BrowserTriggerComboBox>();
+        named (*box, name, tooltip);
+        addAndMakeVisible (*box);
+    };
+    selector (grooveTemplateSelector, "GrooveTemplateSelector",
+              "Groove A - Select a groove from this dropdown to load it into the Groove Editor below");
+    selector (velocityPatternSelector, "VelocityPatternSelector",
+              "Velocity Patterns - Select a pattern to apply it to the groove in the Groove Editor");
+    selector (groove2Selector, "Groove2Selector",
+              "Groove B - Select a groove from this dropdown to combine it with the groove in the Groove A dropdown");
+    selector (combinationSelector, "CombinationSelector", "Combination Method - Select how to combine Groove A and Groove B");
+
+    const auto button = [this] (std::unique_ptr<juce::TextButton>& target, const char* name, const char* text, const char* tooltip)
+    {
+        target = std::make_unique<juce::TextButton> (name);
+        target->setButtonText (text);
+        target->setTooltip (tooltip);
+        addAndMakeVisible (*target);
+    };
+    button (combineButton, "CombineButton", "Combine Grooves", "Combine - Merge Groove A and Groove B using the selected combination method");
+    combineButton->setColour (juce::TextButton::buttonColourId, Palette::atAlpha (Palette::electricCyan, 0.8));
+    combineButton->setEnabled (false);
+
+    button (clearButton, "ClearGrooveButton", "Clear", "Clear - Reset groove to straight default and reset all parameters");
+    clearButton->setColour (juce::TextButton::buttonColourId, Palette::surfaceRaised);
+    clearButton->setColour (juce::TextButton::textColourOffId, Palette::textBright);
+
+    button (infectifyButton, "InfectifyButton", "Infectify", "Infectify - Apply groove-enhancing algorithms");
+    infectifyButton->setColour (juce::TextButton::buttonColourId, Palette::atAlpha (Palette::electricCyan, 0.3));
+    infectifyButton->setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+
+    button (scaleButton, "ScaleSelector", "100%", "Click to change plugin window size");
+    scaleButton->setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+    scaleButton->setColour (juce::TextButton::buttonOnColourId, juce::Colours::transparentBlack);
+    scaleButton->setColour (juce::TextButton::textColourOffId, juce::Colour (0xffaaaaaa));
+    scaleButton->setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+}
+
+void GrooveUI::createKnobs()
+{
+    struct Spec { std::unique_ptr<ParameterKnob>& knob; const char* label; float min, max, value; const char* tooltip; };
+    const Spec specs[] = {
+        { swingKnob, "Swing", -100.0f, 100.0f, 0.0f,
+          "Swing - adjusts the timing of even-numbered sixteenth notes. Positive values delay these steps, negative values rush them. 0% = straight timing." },
+        { velocityDepthKnob, "Velocity Depth", 0.0f, 200.0f, 100.0f,
+          "Velocity Depth - controls the dynamic range of velocity variations in the groove. 100% = original dynamics, 0% = all notes at equal velocity, 200% = exaggerated dynamics." },
+        { magnetismKnob, "Magnetism", -100.0f, 100.0f, 0.0f,
+          "Beat Magnetism -- turn left to set downbeats as attractors and draw even-numbered sixteenth notes closer to the nearest downbeat. Turn right to set upbeats as attractors and draw even-numbered sixteenth notes closer to the nearest upbeat." },
+    };
+    for (const auto& spec : specs)
+    {
+        spec.knob = std::make_unique<ParameterKnob>();
+        spec.knob->setLabel (spec.label);
+        spec.knob->setRange (spec.min, spec.max, 0.1f);
+        spec.knob->setValue (spec.value, false);
+        spec.knob->setSuffix ("%");
+        spec.knob->setDefaultValue (spec.value);
+        spec.knob->setTooltip (spec.tooltip);
+        addAndMakeVisible (*spec.knob);
+    }
+}
+
+void GrooveUI::createMidiOutputControls()
+{
+    midiOutputEnabledToggle = std::make_unique<juce::ToggleButton> ("MIDI Out");
+    named (*midiOutputEnabledToggle, "MIDI Out", "Enable/disable external MIDI output to hardware devices");
+    midiOutputEnabledToggle->setToggleState (false, juce::dontSendNotification);
+
+    midiDeviceSelector = std::make_unique<juce::ComboBox>();
+    named (*midiDeviceSelector, "MidiDeviceSelector", "Select MIDI output device for external hardware");
+
+    const auto slider = [] (std::unique_ptr<juce::Slider>& target, const char* name, const char* tooltip, double max, double value)
+    {
+        target = std::make_unique<juce::Slider> (juce::Slider::LinearBar, juce::Slider::TextBoxLeft);
+        named (*target, name, tooltip);
+        target->setRange (max > 16.0 ? 0.0 : 1.0, max, 1.0);
+        target->setValue (value, juce::dontSendNotification);
+    };
+    slider (midiChannelSlider, "MidiChannel", "MIDI channel for external output (1-16)", 16.0, 1.0);
+    slider (midiBaseNoteSlider, "MidiBaseNote", "Base MIDI note for drum mapping (0-127, default 36=C2)", 127.0, 36.0);
+
+    const auto label = [] (std::unique_ptr<juce::Label>& target, const char* name, const char* text, juce::Colour colour)
+    {
+        target = std::make_unique<juce::Label> (name, text);
+        target->setFont (Palette::font (10.0f));
+        target->setColour (juce::Label::textColourId, colour);
+    };
+    label (midiOutputLabel, "MidiOutputLabel", "MIDI Output", Palette::textBright);
+    label (midiChannelLabel, "MidiChannelLabel", "Channel", Palette::textDim);
+    label (midiBaseNoteLabel, "MidiBaseNoteLabel", "Base Note", Palette::textDim);
+
+    for (auto* component : std::initializer_list<juce::Component*> { midiOutputEnabledToggle.get(), midiDeviceSelector.get(),
+                                                                    midiChannelSlider.get(), midiBaseNoteSlider.get(), midiOutputLabel.get(),
+                                                                    midiChannelLabel.get(), midiBaseNoteLabel.get() })
+        addAndMakeVisible (*component);
+
+    midiDeviceSelector->addItem ("None", 1);
+    int id = 2;
+    for (const auto& device : juce::MidiOutput::getAvailableDevices())
+        midiDeviceSelector->addItem (device.name, id++);
+    midiDeviceSelector->setSelectedId (1, juce::dontSendNotification);
+}
+
+void GrooveUI::initializeComponentPropertiesSafely()
+{
+    try
+    {
+        swingKnob->setRange (-1.0f, 1.0f, 0.01f);
+        swingKnob->setValue (0.0f, false);
+        swingKnob->setDefaultValue (0.0f);
+        velocityDepthKnob->setRange (0.0f, 200.0f, 0.1f);
+        velocityDepthKnob->setValue (100.0f, false);
+        velocityDepthKnob->setDefaultValue (100.0f);
+        magnetismKnob->setRange (-1.0f, 1.0f, 0.01f);
+        magnetismKnob->setValue (0.0f, false);
+        magnetismKnob->setDefaultValue (0.0f);
+
+        activeStepsSlider->setRange (1.0, 64.0, 1.0);
+        activeStepsSlider->setValue (64.0, juce::dontSendNotification);
+        combineButton->setEnabled (false);
+        fillCombinationSelector();
+    }
+    catch (const std::exception& e)
+    {
+        Pulsekin::logFormatted ("EXCEPTION in initializeComponentPropertiesSafely: %s\n", e.what());
+    }
+    catch (...)
+    {
+        Pulsekin::logLine ("UNKNOWN EXCEPTION in initializeComponentPropertiesSafely");
+    }
+}
+
+void GrooveUI::fillCombinationSelector()
+{
+    combinationSelector->clear (juce::dontSendNotification);
+    combinationSelector->addSectionHeading ("Blend");
+    combinationSelector->addItem ("Mix 50/50", 1);
+    combinationSelector->addItem ("A Dominant (75/25)", 6);
+    combinationSelector->addItem ("B Dominant (25/75)", 7);
+    combinationSelector->addItem ("Random Mix", 8);
+    combinationSelector->addSeparator();
+    combinationSelector->addSectionHeading ("Alternate");
+    combinationSelector->addItem ("Alternate Eighths", 2);
+    combinationSelector->addItem ("Alternate Bars", 3);
+    combinationSelector->addItem ("4+4 Pattern", 5);
+    combinationSelector->addSeparator();
+    combinationSelector->addSectionHeading ("Complex");
+    combinationSelector->addItem ("4+2 Pattern", 9);
+    combinationSelector->addItem ("6+2 Pattern", 4);
+    combinationSelector->addItem ("6+2 Alt Pattern", 12);
+    combinationSelector->addItem ("10+2 Pattern", 13);
+    combinationSelector->addItem ("10+6 Pattern", 14);
+    combinationSelector->addItem ("14+2 Pattern", 10);
+    combinationSelector->addItem ("30+2 Pattern", 11);
+    combinationSelector->setSelectedId (0, juce::dontSendNotification);
+}
 
 void GrooveUI::resetRequestCallbacks()
 {
@@ -50,34 +250,14 @@ void GrooveUI::resetRequestCallbacks()
     onScaleChangeRequested = nullptr;
 }
 
-void GrooveUI::resized()
-{
-    auto area = getLocalBounds();
-    const int width = getWidth();
-
-    // Header: controls 22 high, left to right from x 20, each present one 110 wide with 6 between;
-    // the scale button 45 wide after them.
-    auto header = area.removeFromTop (30);
-    const int controlY = (header.getHeight() - 22) / 2;
-    auto row = juce::Rectangle<int> (20, controlY, juce::jmax (0, width - 40), 22);
-    if (scaleButton != nullptr)
-        scaleButton->setBounds (row.removeFromLeft (45));
-
-    area.removeFromTop (15);
-    area.removeFromTop (120); // knob row
-    area.removeFromTop (20);
-    area.removeFromTop (30); // active steps row
-    area.removeFromTop (10);
-
-    const auto gridHeight = juce::jmax (0, area.getHeight() - 150);
-    const auto gridRow = area.removeFromTop (gridHeight);
-    if (grooveEditor != nullptr)
-        grooveEditor->setBounds (30, gridRow.getY(), juce::jmax (0, width - 60), gridHeight);
-}
-
 void GrooveUI::setSelectedTemplate (const juce::String& name) { selectedTemplate = name; }
 void GrooveUI::setSelectedGroove2 (const juce::String& name) { selectedGroove2 = name; }
-void GrooveUI::setSelectedCombinationMethod (int methodId) { selectedCombinationMethod = methodId; }
+void GrooveUI::setSelectedCombinationMethod (int methodId)
+{
+    selectedCombinationMethod = methodId;
+    if (combinationSelector != nullptr)
+        combinationSelector->setSelectedId (methodId, juce::dontSendNotification);
+}
 
 void GrooveUI::refreshGrooveDisplay()
 {

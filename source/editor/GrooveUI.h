@@ -1,6 +1,12 @@
 #pragma once
 
+#include "components/ActiveStepsSlider.h"
+#include "components/BrowserTriggerComboBox.h"
+#include "components/DragButton.h"
+#include "components/FileDropZone.h"
 #include "components/GrooveEditor.h"
+#include "components/GroupedBlockMicrotimingPanel.h"
+#include "components/ParameterKnob.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -50,14 +56,35 @@ public:
 
     GrooveEditor* getStepGrid() const noexcept { return grooveEditor.get(); }
     juce::TextButton* getScaleButton() const noexcept { return scaleButton.get(); }
+    GroupedBlockMicrotimingPanel* getMicrotimingPanel() const noexcept { return groupedBlockMicrotimingPanel.get(); }
 
     static constexpr int nativeWidth = 1200;
     static constexpr int nativeHeight = 700;
 
 private:
+    void createHeaderControls();
+    void createKnobs();
+    void createMidiOutputControls();
+    void initializeComponentPropertiesSafely();
+    void fillCombinationSelector();
+    void layOutMidiOutputControls();
+
     TactwrightAudioProcessor* processorRef = nullptr;
-    std::unique_ptr<juce::TextButton> scaleButton;
+    std::unique_ptr<BrowserTriggerComboBox> grooveTemplateSelector, velocityPatternSelector, groove2Selector, combinationSelector;
+    std::unique_ptr<juce::TextButton> combineButton, clearButton, infectifyButton, scaleButton, saveButton;
+    std::unique_ptr<ParameterKnob> swingKnob, velocityDepthKnob, magnetismKnob;
+    std::unique_ptr<ActiveStepsSlider> activeStepsSlider;
     std::unique_ptr<GrooveEditor> grooveEditor;
+    std::unique_ptr<DragButton> midiExportButton;
+    std::unique_ptr<FileDropZone> fileDropZone;
+    std::unique_ptr<GroupedBlockMicrotimingPanel> groupedBlockMicrotimingPanel;
+    std::unique_ptr<juce::ToggleButton> midiOutputEnabledToggle;
+    std::unique_ptr<juce::ComboBox> midiDeviceSelector;
+    std::unique_ptr<juce::Slider> midiChannelSlider, midiBaseNoteSlider;
+    std::unique_ptr<juce::Label> midiOutputLabel, midiChannelLabel, midiBaseNoteLabel;
+    juce::TooltipWindow tooltipWindow { this, 700 };
+    bool suppressSelectionCallbacks = true;
+    bool initialised = false;
     juce::String selectedTemplate, selectedGroove2;
     int selectedCombinationMethod = 0;
 

@@ -62,6 +62,16 @@ void GrooveUI::paint (juce::Graphics& g)
         g.fillRect (x, y, 1.0f, 1.0f);
     }
 
+    if (swingKnob != nullptr && velocityDepthKnob != nullptr && magnetismKnob != nullptr)
+    {
+        const auto plate = swingKnob->getBounds().getUnion (velocityDepthKnob->getBounds()).getUnion (magnetismKnob->getBounds())
+                               .expanded (15).toFloat();
+        g.setColour (Palette::atAlphaByte (Palette::surface, 20));
+        g.fillRoundedRectangle (plate, 3.0f);
+        g.setColour (Palette::atAlphaByte (Palette::textDim, 15));
+        g.drawRoundedRectangle (plate, 3.0f, 0.5f);
+    }
+
     if (grooveEditor != nullptr && grooveEditor->isVisible())
         drawGridFrame (g, grooveEditor->getBounds());
 
