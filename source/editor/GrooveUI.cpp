@@ -68,12 +68,24 @@ GrooveUI::GrooveUI (TactwrightAudioProcessor* processor) : processorRef (process
     groupedBlockMicrotimingPanel = std::make_unique<GroupedBlockMicrotimingPanel>();
     addAndMakeVisible (*groupedBlockMicrotimingPanel);
 
+    for (auto* selector : { grooveTemplateSelector.get(), velocityPatternSelector.get(), groove2Selector.get(), combinationSelector.get() })
+        selector->addListener (this);
+    combineButton->addListener (this);
+
     initialised = true;
     resized();
     initializeComponentPropertiesSafely();
 }
 
-GrooveUI::~GrooveUI() = default;
+GrooveUI::~GrooveUI()
+{
+    resetRequestCallbacks();
+    for (auto* selector : { grooveTemplateSelector.get(), velocityPatternSelector.get(), groove2Selector.get(), combinationSelector.get() })
+        if (selector != nullptr)
+            selector->removeListener (this);
+    if (combineButton != nullptr)
+        combineButton->removeListener (this);
+}
 
 void GrooveUI::createHeaderControls()
 {
@@ -200,6 +212,9 @@ void GrooveUI::initializeComponentPropertiesSafely()
         activeStepsSlider->setValue (64.0, juce::dontSendNotification);
         combineButton->setEnabled (false);
         fillCombinationSelector();
+        refreshTemplateList();
+        refreshVelocityPatternList();
+        populateGrooveBSelector();
     }
     catch (const std::exception& e)
     {
@@ -248,15 +263,6 @@ void GrooveUI::resetRequestCallbacks()
     onRedoRequested = nullptr;
     onMidiImportRequested = nullptr;
     onScaleChangeRequested = nullptr;
-}
-
-void GrooveUI::setSelectedTemplate (const juce::String& name) { selectedTemplate = name; }
-void GrooveUI::setSelectedGroove2 (const juce::String& name) { selectedGroove2 = name; }
-void GrooveUI::setSelectedCombinationMethod (int methodId)
-{
-    selectedCombinationMethod = methodId;
-    if (combinationSelector != nullptr)
-        combinationSelector->setSelectedId (methodId, juce::dontSendNotification);
 }
 
 void GrooveUI::refreshGrooveDisplay()

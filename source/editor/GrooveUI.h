@@ -18,7 +18,9 @@ class TactwrightAudioProcessor;
 // The main panel: always 1200 x 700 in its own coordinates (the window scales it). It holds every
 // control and talks to the processor only through the request callbacks the window assigns and
 // the processor's notifications.
-class GrooveUI : public juce::Component
+class GrooveUI : public juce::Component,
+                 private juce::ComboBox::Listener,
+                 private juce::Button::Listener
 {
 public:
     explicit GrooveUI (TactwrightAudioProcessor* processor);
@@ -41,6 +43,17 @@ public:
     std::function<void (float)> onScaleChangeRequested;
     void resetRequestCallbacks();
 
+    // Filling the selectors from the processor's library and pattern catalogue.
+    void populateTemplateSelector();
+    void refreshTemplateList();
+    void populateGrooveBSelector();
+    void refreshVelocityPatternList();
+    void autoSelectTemplate (const juce::String& name);
+    void updateCombineButtonState();
+    void performGrooveCombination();
+    // The combination method a method's text names (its item id for every listed method).
+    static int combinationMethodForText (const juce::String& text);
+
     void setSelectedTemplate (const juce::String& name);
     void setSelectedGroove2 (const juce::String& name);
     void setSelectedCombinationMethod (int methodId);
@@ -57,11 +70,23 @@ public:
     GrooveEditor* getStepGrid() const noexcept { return grooveEditor.get(); }
     juce::TextButton* getScaleButton() const noexcept { return scaleButton.get(); }
     GroupedBlockMicrotimingPanel* getMicrotimingPanel() const noexcept { return groupedBlockMicrotimingPanel.get(); }
+    BrowserTriggerComboBox* getGrooveASelector() const noexcept { return grooveTemplateSelector.get(); }
+    BrowserTriggerComboBox* getGrooveBSelector() const noexcept { return groove2Selector.get(); }
+    BrowserTriggerComboBox* getVelocityPatternSelector() const noexcept { return velocityPatternSelector.get(); }
+    BrowserTriggerComboBox* getCombinationSelector() const noexcept { return combinationSelector.get(); }
+    juce::TextButton* getCombineButton() const noexcept { return combineButton.get(); }
 
     static constexpr int nativeWidth = 1200;
     static constexpr int nativeHeight = 700;
 
 private:
+    void comboBoxChanged (juce::ComboBox* box) override;
+    void buttonClicked (juce::Button* button) override;
+    // Category headings and template items, in the given category order, ids from firstId.
+    void addTemplatesByCategory (juce::ComboBox& box, int firstId, bool factoryFirst);
+    static bool selectItemWithText (juce::ComboBox& box, const juce::String& text);
+    void markGridForRebuild();
+
     void createHeaderControls();
     void createKnobs();
     void createMidiOutputControls();

@@ -55,6 +55,15 @@ std::shared_ptr<const SharedGrooveMap> presetTreeGrooves (const juce::File& root
     if (cached.grooves != nullptr && cached.generation == generation)
         return cached.grooves;
 
+    // A tree that does not exist yet holds no presets, and reading it must not create it: the
+    // first save makes it (opening a window, listing the library or a host's scan writes nothing).
+    if (! root.isDirectory())
+    {
+        cached.generation = generation;
+        cached.grooves = std::make_shared<const SharedGrooveMap>();
+        return cached.grooves;
+    }
+
     // Installing factory presets writes files and so moves the generation on: the next request
     // scans once more, which is only ever the first start's cost.
     const PresetManager presets (root);

@@ -15,10 +15,10 @@ using SharedGrooveMap = std::map<juce::String, std::shared_ptr<const GrooveTempl
 // (thread-safely) and never changed.
 const SharedGrooveMap& builtInAndFactoryGrooves();
 
-// Every preset of the tree under root, read on first request. That request creates the tree's
-// folders and installs the factory presets when they are missing: nothing is written before the
-// presets are needed. The snapshot is re-read when this process has written a preset since; other
-// processes' saves are found at that next scan.
+// Every preset of the tree under root, read on first request. A tree that does not exist yet is
+// not created by reading it (the first save creates it); an existing tree gets its missing folders
+// and the factory presets installed on that request. The snapshot is re-read when this process has
+// written a preset since; other processes' saves are found at that next scan.
 std::shared_ptr<const SharedGrooveMap> presetTreeGrooves (const juce::File& root);
 
 // Called after any preset file is written (or removed) by this process.

@@ -120,8 +120,15 @@ TEST (InstanceCost, NothingIsWrittenUntilThePresetsAreNeeded)
         processor.getStateInformation (state);
         EXPECT_FALSE (root.exists()) << "written before the presets were needed";
 
-        // Listing the library is the first need: the tree is made and the factory presets installed.
+        // Listing the library reads the tree, and a tree that does not exist is not made by reading.
         EXPECT_EQ (processor.getTemplateLibrary().getTemplateNames().size(), 75);
+        EXPECT_FALSE (root.exists());
+
+        // The first save makes the tree; the next reading installs the factory presets in it.
+        ASSERT_TRUE (processor.saveCustomGroove ("First", "Funk", *processor.getCurrentGroove()));
+        EXPECT_TRUE (processor.getTemplateLibrary().hasTemplate ("Funk - First"));
+        TactwrightAudioProcessor next;
+        EXPECT_TRUE (next.getTemplateLibrary().hasTemplate ("First"));
         EXPECT_TRUE (root.getChildFile ("Factory").getChildFile (PresetManager::installedMarkerName).existsAsFile());
         EXPECT_TRUE (root.getChildFile ("User").isDirectory());
     }
