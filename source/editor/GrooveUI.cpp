@@ -71,14 +71,19 @@ GrooveUI::GrooveUI (TactwrightAudioProcessor* processor) : processorRef (process
     for (auto* selector : { grooveTemplateSelector.get(), velocityPatternSelector.get(), groove2Selector.get(), combinationSelector.get() })
         selector->addListener (this);
     combineButton->addListener (this);
+    wireControls();
 
     initialised = true;
     resized();
     initializeComponentPropertiesSafely();
+    startTimer (33);
 }
 
 GrooveUI::~GrooveUI()
 {
+    stopTimer();
+    if (processorRef != nullptr)
+        processorRef->removeChangeListener (this);
     resetRequestCallbacks();
     for (auto* selector : { grooveTemplateSelector.get(), velocityPatternSelector.get(), groove2Selector.get(), combinationSelector.get() })
         if (selector != nullptr)
@@ -263,29 +268,4 @@ void GrooveUI::resetRequestCallbacks()
     onRedoRequested = nullptr;
     onMidiImportRequested = nullptr;
     onScaleChangeRequested = nullptr;
-}
-
-void GrooveUI::refreshGrooveDisplay()
-{
-    refreshStepGridNow();
-}
-
-void GrooveUI::refreshStepGridNow()
-{
-    if (grooveEditor == nullptr)
-        return;
-    grooveEditor->markDisplayCacheDirty();
-    grooveEditor->repaint();
-}
-
-void GrooveUI::updateScaleButtonText()
-{
-    if (scaleButton == nullptr || processorRef == nullptr)
-        return;
-    scaleButton->setButtonText (juce::String (juce::roundToInt (processorRef->getPluginScale() * 100.0f)) + "%");
-}
-
-void GrooveUI::handleGrooveMessage (const juce::Message&)
-{
-    refreshGrooveDisplay();
 }

@@ -20,7 +20,10 @@ class TactwrightAudioProcessor;
 // the processor's notifications.
 class GrooveUI : public juce::Component,
                  private juce::ComboBox::Listener,
-                 private juce::Button::Listener
+                 private juce::Button::Listener,
+                 private juce::Slider::Listener,
+                 private juce::ChangeListener,
+                 private juce::Timer
 {
 public:
     explicit GrooveUI (TactwrightAudioProcessor* processor);
@@ -29,6 +32,18 @@ public:
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void visibilityChanged() override;
+
+    // The live swing, depth (in percent) and magnetism into the knobs, without notification.
+    void updateParameterControls();
+    void updateActiveStepsSliderForTimingParadigm();
+    ParameterKnob* getSwingKnob() const noexcept { return swingKnob.get(); }
+    ParameterKnob* getVelocityDepthKnob() const noexcept { return velocityDepthKnob.get(); }
+    ParameterKnob* getMagnetismKnob() const noexcept { return magnetismKnob.get(); }
+    ActiveStepsSlider* getActiveStepsSlider() const noexcept { return activeStepsSlider.get(); }
+    // Grid rebuilds so far (the throttle lets at most one through per 33 ms).
+    int getGridRefreshCount() const noexcept { return gridRefreshCount; }
 
     // Requests to the processor, assigned by the editor window; empty until then.
     std::function<void (const juce::String&)> onTemplateChangeRequested;
@@ -81,6 +96,12 @@ public:
 
 private:
     void comboBoxChanged (juce::ComboBox* box) override;
+    void sliderValueChanged (juce::Slider* slider) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void timerCallback() override;
+    void reactToChange (int changeType);
+    void showScaleMenu();
+    void wireControls();
     void buttonClicked (juce::Button* button) override;
     // Category headings and template items, in the given category order, ids from firstId.
     void addTemplatesByCategory (juce::ComboBox& box, int firstId, bool factoryFirst);
@@ -108,6 +129,7 @@ private:
     std::unique_ptr<juce::Slider> midiChannelSlider, midiBaseNoteSlider;
     std::unique_ptr<juce::Label> midiOutputLabel, midiChannelLabel, midiBaseNoteLabel;
     juce::TooltipWindow tooltipWindow { this, 700 };
+    int gridRefreshCount = 0;
     bool suppressSelectionCallbacks = true;
     bool initialised = false;
     juce::String selectedTemplate, selectedGroove2;

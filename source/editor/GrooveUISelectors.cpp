@@ -352,4 +352,6 @@ void GrooveUI::buttonClicked (juce::Button* button)
 {
     if (button == combineButton.get())
         performGrooveCombination();
+    else if (button == scaleButton.get())
+        showScaleMenu();
 }

@@ -1,0 +1,244 @@
+// How the main panel follows the processor and turns knobs, the slider, keys and the scale menu
+// into requests.
+
+#include "editor/GrooveUI.h"
+
+#include "diagnostics/DiagnosticLog.h"
+#include "processor/GrooveChangeMessage.h"
+#include "processor/TactwrightAudioProcessor.h"
+
+#include <chrono>
+
+namespace
+{
+// Shared by every panel: grid rebuilds closer together than one 30 Hz frame are dropped.
+std::chrono::steady_clock::time_point lastGridRefresh {};
+constexpr auto refreshInterval = std::chrono::milliseconds (33);
+} // namespace
+
+void GrooveUI::wireControls()
+{
+    const auto forward = [this] (std::function<void (float)>& request, float scale)
+    {
+        return [this, &request, scale] (float value)
+        {
+            if (initialised && request)
+                request (value * scale);
+        };
+    };
+    swingKnob->onValueChange = forward (onSwingChangeRequested, 1.0f);
+    velocityDepthKnob->onValueChange = forward (onVelocityDepthChangeRequested, 1.0f);
+    magnetismKnob->onValueChange = forward (onBeatMagnetismChangeRequested, 1.0f);
+
+    activeStepsSlider->addListener (this);
+    activeStepsSlider->onStepCountChanged = [this] (int count)
+    {
+        if (processorRef != nullptr)
+            processorRef->setActiveSteps (count);
+    };
+    scaleButton->addListener (this);
+
+    if (processorRef != nullptr)
+    {
+        const auto* groove = processorRef->getCurrentGroove();
+        const int stepsPerBar = groove != nullptr ? groove->getNumSteps() : 16;
+        activeStepsSlider->setRange (1.0, 4.0 * stepsPerBar, 1.0);
+        auto* engine = processorRef->getLiveGrooveEditor();
+        activeStepsSlider->setValue (engine != nullptr ? engine->getActiveStepCount() : processorRef->getActiveNumSteps(),
+                                     juce::dontSendNotification);
+        processorRef->addChangeListener (this);
+    }
+}
+
+void GrooveUI::updateParameterControls()
+{
+    auto* engine = processorRef != nullptr ? processorRef->getLiveGrooveEditor() : nullptr;
+    const float swing = engine != nullptr ? engine->getSwingAmount() : 0.0f;
+    const float depth = engine != nullptr ? engine->getVelocityDepth() : 1.0f;
+    const float magnetism = engine != nullptr ? engine->getBeatMagnetism() : 0.0f;
+    if (swingKnob != nullptr)
+        swingKnob->setValue (swing, false);
+    if (velocityDepthKnob != nullptr)
+        velocityDepthKnob->setValue (depth * 100.0f, false);
+    if (magnetismKnob != nullptr)
+        magnetismKnob->setValue (magnetism, false);
+}
+
+void GrooveUI::updateActiveStepsSliderForTimingParadigm()
+{
+    if (activeStepsSlider == nullptr || processorRef == nullptr)
+        return;
+    const auto* groove = processorRef->getCurrentGroove();
+    const int total = 4 * (groove != nullptr ? groove->getNumSteps() : 16);
+    auto* engine = processorRef->getLiveGrooveEditor();
+    const int current = engine != nullptr ? engine->getActiveStepCount() : processorRef->getActiveNumSteps();
+
+    // The slider tells its listeners when the new range clamps it, so the processor hears it.
+    activeStepsSlider->updateFromTimingParadigm (processorRef->getTimingParadigm());
+    if (current > total)
+    {
+        Pulsekin::logFormatted ("Clamping active steps from %d to %d\n", current, total);
+        if (static_cast<int> (activeStepsSlider->getValue()) != total)
+            activeStepsSlider->setValue (total, juce::sendNotificationSync);
+        else if (processorRef->getActiveNumSteps() != total)
+            processorRef->setActiveSteps (total);
+    }
+    else
+    {
+        activeStepsSlider->setValue (current, juce::dontSendNotification);
+    }
+}
+
+void GrooveUI::sliderValueChanged (juce::Slider* slider)
+{
+    if (slider == activeStepsSlider.get() && processorRef != nullptr && onActiveStepsChangeRequested)
+        onActiveStepsChangeRequested (static_cast<int> (slider->getValue()));
+}
+
+void GrooveUI::refreshGrooveDisplay()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastGridRefresh < refreshInterval)
+    {
+        Pulsekin::logFormatted ("UI refresh throttled (%d ms since last)\n",
+                                static_cast<int> (std::chrono::duration_cast<std::chrono::milliseconds> (now - lastGridRefresh).count()));
+        return;
+    }
+    lastGridRefresh = now;
+    refreshStepGridNow();
+}
+
+void GrooveUI::refreshStepGridNow()
+{
+    if (grooveEditor == nullptr)
+        return;
+    ++gridRefreshCount;
+    grooveEditor->markDisplayCacheDirty();
+    grooveEditor->repaint();
+}
+
+void GrooveUI::reactToChange (int changeType)
+{
+    switch (changeType)
+    {
+        case TemplateChanged:
+            refreshGrooveDisplay();
+            break;
+        case TimingParadigmChanged:
+            updateActiveStepsSliderForTimingParadigm();
+            markGridForRebuild();
+            break;
+        case GrooveModified:
+            markGridForRebuild();
+            break;
+        default:
+            Pulsekin::logFormatted ("GrooveUI: Unhandled change type: %d\n", changeType);
+            break;
+    }
+}
+
+void GrooveUI::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (processorRef != nullptr && source == processorRef)
+        reactToChange (processorRef->getLastGrooveChangeType());
+}
+
+void GrooveUI::handleGrooveMessage (const juce::Message& message)
+{
+    const auto* change = dynamic_cast<const GrooveChangeMessage*> (&message);
+    if (change == nullptr)
+        return;
+
+    switch (change->type)
+    {
+        case TemplateChanged:
+            if (processorRef != nullptr)
+                setSelectedTemplate (processorRef->getCurrentTemplateName());
+            Pulsekin::logLine ("GrooveUI: Forcing GrooveEditor refresh (bypassing throttle)");
+            refreshStepGridNow();
+            if (groupedBlockMicrotimingPanel != nullptr)
+                groupedBlockMicrotimingPanel->clearActiveBlock();
+            break;
+        case TemplateLibraryChanged:
+            refreshTemplateList();
+            break;
+        case GrooveModified:
+        case TimingParadigmChanged:
+            reactToChange (change->type);
+            break;
+        default:
+            break;
+    }
+}
+
+void GrooveUI::timerCallback()
+{
+    updateParameterControls();
+}
+
+bool GrooveUI::keyPressed (const juce::KeyPress& key)
+{
+    const auto modifiers = key.getModifiers();
+    const int code = juce::CharacterFunctions::toUpperCase (static_cast<juce::juce_wchar> (key.getKeyCode()));
+    const bool command = modifiers.isCommandDown();
+
+    if (command && code == 'Z' && ! modifiers.isShiftDown() && onUndoRequested)
+        return onUndoRequested(), true;
+    if (command && code == 'Z' && modifiers.isShiftDown() && onRedoRequested)
+        return onRedoRequested(), true;
+    if (command && code == 'Y' && onRedoRequested)
+        return onRedoRequested(), true;
+
+    Pulsekin::logLine ("GrooveUI: Key not handled, returning false");
+    return false;
+}
+
+void GrooveUI::showScaleMenu()
+{
+    if (scaleButton == nullptr)
+        return;
+    const float scale = processorRef != nullptr ? processorRef->getPluginScale() : 1.0f;
+    juce::PopupMenu menu;
+    menu.addItem (1, "100%", true, scale >= 0.9f);
+    menu.addItem (2, "75%", true, scale >= 0.7f && scale < 0.9f);
+    menu.addItem (3, "50%", true, scale < 0.7f);
+
+    juce::Component::SafePointer<GrooveUI> safeThis (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (scaleButton.get()).withMinimumWidth (60),
+                        [safeThis] (int chosen)
+                        {
+                            if (safeThis == nullptr || chosen < 1 || chosen > 3)
+                                return;
+                            const float scales[] = { 1.0f, 0.75f, 0.5f };
+                            if (safeThis->onScaleChangeRequested)
+                                safeThis->onScaleChangeRequested (scales[chosen - 1]);
+                            safeThis->updateScaleButtonText();
+                        });
+}
+
+void GrooveUI::updateScaleButtonText()
+{
+    if (scaleButton == nullptr || processorRef == nullptr)
+        return;
+    const float scale = processorRef->getPluginScale();
+    scaleButton->setButtonText (scale >= 0.9f ? "100%" : scale >= 0.7f ? "75%" : "50%");
+}
+
+void GrooveUI::visibilityChanged()
+{
+    if (! isVisible() || processorRef == nullptr)
+        return;
+
+    updateParameterControls();
+    if (activeStepsSlider != nullptr)
+    {
+        auto* engine = processorRef->getLiveGrooveEditor();
+        activeStepsSlider->setValue (engine != nullptr ? engine->getActiveStepCount() : processorRef->getActiveNumSteps(),
+                                     juce::dontSendNotification);
+    }
+    autoSelectTemplate (processorRef->getCurrentTemplateName());
+    const auto pattern = processorRef->getSelectedVelocityPattern();
+    if (velocityPatternSelector != nullptr && pattern.isNotEmpty() && pattern != "None")
+        selectItemWithText (*velocityPatternSelector, pattern);
+    markGridForRebuild();
+}

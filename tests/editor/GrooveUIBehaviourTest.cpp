@@ -1,0 +1,101 @@
+#include "editor/TactwrightEditor.h"
+#include "processor/TactwrightAudioProcessor.h"
+#include "support/SyntheticMouse.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+std::unique_ptr<TactwrightEditor> openEditor (TactwrightAudioProcessor& processor)
+{
+    return std::unique_ptr<TactwrightEditor> (dynamic_cast<TactwrightEditor*> (processor.createEditorIfNeeded()));
+}
+
+void pumpMessages (int milliseconds = 60)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+void dragUp (ParameterKnob& knob, float pixels)
+{
+    knob.mouseDown (syntheticMouseEvent (knob, { 35.0f, 35.0f }, {}, 1, { 35.0f, 35.0f }));
+    knob.mouseDrag (syntheticMouseEvent (knob, { 35.0f, 35.0f - pixels }, {}, 1, { 35.0f, 35.0f }));
+    knob.mouseUp (syntheticMouseEvent (knob, { 35.0f, 35.0f - pixels }, {}, 1, { 35.0f, 35.0f }));
+}
+} // namespace
+
+TEST (MainPanelBehaviour, KnobsCommitToTheProcessorAndFollowItsValues)
+{
+    TactwrightAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    auto editor = openEditor (processor);
+    auto* panel = editor->getMainPanel();
+
+    dragUp (*panel->getSwingKnob(), 50.0f); // 200 px span the range -1 ... 1
+    EXPECT_NEAR (processor.getLiveGrooveEditor()->getSwingAmount(), 0.5f, 1.0e-5);
+    dragUp (*panel->getVelocityDepthKnob(), -50.0f); // 100 % down by 50
+    EXPECT_NEAR (processor.getLiveGrooveEditor()->getVelocityDepth(), 0.5f, 1.0e-5);
+
+    // Values changed elsewhere come into the knobs with the timer.
+    processor.setBeatMagnetism (-0.3f);
+    processor.setVelocityDepth (1.5f);
+    pumpMessages (80);
+    EXPECT_NEAR (panel->getMagnetismKnob()->getValue(), -0.3f, 1.0e-5);
+    EXPECT_NEAR (panel->getVelocityDepthKnob()->getValue(), 150.0f, 1.0e-3);
+}
+
+TEST (MainPanelBehaviour, GridRefreshesCloserThanAFrameAreCoalesced)
+{
+    TactwrightAudioProcessor processor;
+    GrooveUI panel (&processor);
+    std::this_thread::sleep_for (std::chrono::milliseconds (40));
+    const int before = panel.getGridRefreshCount();
+    const auto start = std::chrono::steady_clock::now();
+    panel.refreshGrooveDisplay();
+    std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    panel.refreshGrooveDisplay();
+    if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds (33))
+        GTEST_SKIP() << "this machine was too busy to call twice within one frame";
+    EXPECT_EQ (panel.getGridRefreshCount(), before + 1);
+    std::this_thread::sleep_for (std::chrono::milliseconds (40));
+    panel.refreshGrooveDisplay();
+    EXPECT_EQ (panel.getGridRefreshCount(), before + 2);
+    panel.refreshStepGridNow(); // not throttled
+    EXPECT_EQ (panel.getGridRefreshCount(), before + 3);
+}
+
+TEST (MainPanelBehaviour, ADivisionWithFewerStepsClampsTheSliderAndTheProcessorHearsIt)
+{
+    TactwrightAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    auto editor = openEditor (processor);
+    auto* slider = editor->getMainPanel()->getActiveStepsSlider();
+    ASSERT_EQ (processor.getActiveNumSteps(), 64);
+
+    processor.setTimingParadigm (7); // 1/8 triplets: 12 steps per bar
+    pumpMessages();
+    EXPECT_EQ (slider->getMaximum(), 48.0);
+    EXPECT_EQ (slider->getValue(), 48.0);
+    EXPECT_EQ (processor.getActiveNumSteps(), 48);
+    EXPECT_EQ (slider->getTextFromValue (30.0), "2 bars + 6 triplets");
+}
+
+TEST (MainPanelBehaviour, KeysGoToTheRequestsOrOnToTheWindow)
+{
+    TactwrightAudioProcessor processor;
+    GrooveUI bare (&processor);
+    const juce::KeyPress undo ('z', juce::ModifierKeys::commandModifier, 0);
+    EXPECT_FALSE (bare.keyPressed (undo)) << "no undo request assigned";
+
+    int undos = 0, redos = 0;
+    bare.onUndoRequested = [&] { ++undos; };
+    bare.onRedoRequested = [&] { ++redos; };
+    EXPECT_TRUE (bare.keyPressed (undo));
+    EXPECT_TRUE (bare.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE (bare.keyPressed (juce::KeyPress ('y', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_FALSE (bare.keyPressed (juce::KeyPress ('x', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_EQ (undos, 1);
+    EXPECT_EQ (redos, 2);
+}
