@@ -1,12 +1,32 @@
 // Loads the installed Pulsekin VST3 as a host would, plays four bars at 120 BPM and writes what it
-// played to a standard MIDI file.
+// played to a standard MIDI file; then renders the plug-in's window (built from the same core
+// library as the bundle) off-screen into a PNG next to it.
 //
 //   pulsekin_demo [bundle] [output.mid]
 
 #include "hosting/HostedPlugin.h"
+#include "processor/TactwrightAudioProcessor.h"
 
 #include <cstdio>
 #include <cstdlib>
+
+namespace
+{
+// The window as a user first sees it, at its native size; no display is needed.
+bool writeEditorPicture (const juce::File& target)
+{
+    TactwrightAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    if (editor == nullptr)
+        return false;
+
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    target.deleteFile();
+    juce::FileOutputStream stream (target);
+    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+} // namespace
 
 int main (int argc, char** argv)
 {
@@ -79,5 +99,13 @@ int main (int argc, char** argv)
     std::printf ("Notes:     %d (note 36, channel 1), velocities %d..%d\n", notes, notes > 0 ? lowest : 0, highest);
     std::printf ("First at:  samples %s\n", firstNotes.toRawUTF8());
     std::printf ("MIDI file: %s\n", output.getFullPathName().toRawUTF8());
+
+    const auto picture = output.withFileExtension (".png");
+    if (! writeEditorPicture (picture))
+    {
+        std::fprintf (stderr, "Could not write %s\n", picture.getFullPathName().toRawUTF8());
+        return 1;
+    }
+    std::printf ("Window:    %s\n", picture.getFullPathName().toRawUTF8());
     return notes > 0 ? 0 : 1;
 }
