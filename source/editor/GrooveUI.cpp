@@ -136,8 +136,8 @@ void GrooveUI::createHeaderControls()
 
 void GrooveUI::createKnobs()
 {
-    struct Spec { std::unique_ptr<ParameterKnob>& knob; const char* label; float min, max, value; const char* tooltip; };
-    const Spec specs[] = {
+    struct KnobSetup { std::unique_ptr<ParameterKnob>& knob; const char* label; float min, max, value; const char* tooltip; };
+    const KnobSetup setups[] = {
         { swingKnob, "Swing", -100.0f, 100.0f, 0.0f,
           "Swing - adjusts the timing of even-numbered sixteenth notes. Positive values delay these steps, negative values rush them. 0% = straight timing." },
         { velocityDepthKnob, "Velocity Depth", 0.0f, 200.0f, 100.0f,
@@ -145,16 +145,16 @@ void GrooveUI::createKnobs()
         { magnetismKnob, "Magnetism", -100.0f, 100.0f, 0.0f,
           "Beat Magnetism -- turn left to set downbeats as attractors and draw even-numbered sixteenth notes closer to the nearest downbeat. Turn right to set upbeats as attractors and draw even-numbered sixteenth notes closer to the nearest upbeat." },
     };
-    for (const auto& spec : specs)
+    for (const auto& setup : setups)
     {
-        spec.knob = std::make_unique<ParameterKnob>();
-        spec.knob->setLabel (spec.label);
-        spec.knob->setRange (spec.min, spec.max, 0.1f);
-        spec.knob->setValue (spec.value, false);
-        spec.knob->setSuffix ("%");
-        spec.knob->setDefaultValue (spec.value);
-        spec.knob->setTooltip (spec.tooltip);
-        addAndMakeVisible (*spec.knob);
+        setup.knob = std::make_unique<ParameterKnob>();
+        setup.knob->setLabel (setup.label);
+        setup.knob->setRange (setup.min, setup.max, 0.1f);
+        setup.knob->setValue (setup.value, false);
+        setup.knob->setSuffix ("%");
+        setup.knob->setDefaultValue (setup.value);
+        setup.knob->setTooltip (setup.tooltip);
+        addAndMakeVisible (*setup.knob);
     }
 }
 

@@ -41,29 +41,18 @@ const Pulsekin::SharedGrooveMap& TemplateLibrary::presetLayerLocked() const
     return *presetLayer;
 }
 
-const GrooveTemplate* TemplateLibrary::findInLayersLocked (const juce::String& name, bool readPresetTree) const
-{
-    if (const auto found = templates.find (name); found != templates.end())
-        return found->second.get();
-    if (factoryLayer != nullptr)
-        if (const auto found = factoryLayer->find (name); found != factoryLayer->end())
-            return found->second.get();
-    if (presetLayer == nullptr && ! readPresetTree)
-        return nullptr;
-    const auto& presets = presetLayerLocked();
-    const auto found = presets.find (name);
-    return found != presets.end() ? found->second.get() : nullptr;
-}
-
 std::shared_ptr<const GrooveTemplate> TemplateLibrary::findLocked (const juce::String& name) const
 {
-    if (findInLayersLocked (name, true) == nullptr)
-        return nullptr;
-    for (const auto* layer : { &templates, factoryLayer, presetLayer.get() })
-        if (layer != nullptr)
-            if (const auto found = layer->find (name); found != layer->end())
-                return found->second;
-    return nullptr;
+    if (const auto found = templates.find (name); found != templates.end())
+        return found->second;
+    if (factoryLayer != nullptr)
+        if (const auto found = factoryLayer->find (name); found != factoryLayer->end())
+            return found->second;
+
+    // Read only when neither this instance nor the factory has the name.
+    const auto& presets = presetLayerLocked();
+    const auto found = presets.find (name);
+    return found != presets.end() ? found->second : nullptr;
 }
 
 Pulsekin::SharedGrooveMap TemplateLibrary::mergedLocked() const
@@ -105,13 +94,13 @@ std::shared_ptr<const GrooveTemplate> TemplateLibrary::getTemplate (const juce::
 bool TemplateLibrary::hasTemplate (const juce::String& name) const
 {
     const Lock l (lock);
-    return findInLayersLocked (name, true) != nullptr;
+    return findLocked (name) != nullptr;
 }
 
 juce::String TemplateLibrary::getTemplateCategory (const juce::String& name) const
 {
     const Lock l (lock);
-    const auto* found = findInLayersLocked (name, true);
+    const auto found = findLocked (name);
     // GrooveTemplate::getCategory already answers "User Creations" for an empty category.
     return found != nullptr ? found->getCategory() : juce::String ("User Creations");
 }
@@ -186,7 +175,7 @@ bool TemplateLibrary::loadTemplate (const juce::String& name, GrooveTemplate& de
 {
     {
         const Lock l (lock);
-        const auto* found = findInLayersLocked (name, true);
+        const auto found = findLocked (name);
         if (found == nullptr)
         {
             Pulsekin::logLine ("TemplateLibrary: Template '" + name + "' not found");

@@ -59,7 +59,6 @@ private:
     // The preset tree's layer, read from the process-wide snapshot on first need.
     const Pulsekin::SharedGrooveMap& presetLayerLocked() const;
     // Looks a name up layer by layer; the preset tree is read only when no other layer has it.
-    const GrooveTemplate* findInLayersLocked (const juce::String& name, bool readPresetTree) const;
     std::shared_ptr<const GrooveTemplate> findLocked (const juce::String& name) const;
     Pulsekin::SharedGrooveMap mergedLocked() const;
     bool importFile (const juce::String& path, const char* missingLine, const char* failureLine, const char* successFormat,
