@@ -158,47 +158,6 @@ void GrooveUI::createKnobs()
     }
 }
 
-void GrooveUI::createMidiOutputControls()
-{
-    midiOutputEnabledToggle = std::make_unique<juce::ToggleButton> ("MIDI Out");
-    named (*midiOutputEnabledToggle, "MIDI Out", "Enable/disable external MIDI output to hardware devices");
-    midiOutputEnabledToggle->setToggleState (false, juce::dontSendNotification);
-
-    midiDeviceSelector = std::make_unique<juce::ComboBox>();
-    named (*midiDeviceSelector, "MidiDeviceSelector", "Select MIDI output device for external hardware");
-
-    const auto slider = [] (std::unique_ptr<juce::Slider>& target, const char* name, const char* tooltip, double max, double value)
-    {
-        target = std::make_unique<juce::Slider> (juce::Slider::LinearBar, juce::Slider::TextBoxLeft);
-        named (*target, name, tooltip);
-        target->setRange (max > 16.0 ? 0.0 : 1.0, max, 1.0);
-        target->setValue (value, juce::dontSendNotification);
-    };
-    slider (midiChannelSlider, "MidiChannel", "MIDI channel for external output (1-16)", 16.0, 1.0);
-    slider (midiBaseNoteSlider, "MidiBaseNote", "Base MIDI note for drum mapping (0-127, default 36=C2)", 127.0, 36.0);
-
-    const auto label = [] (std::unique_ptr<juce::Label>& target, const char* name, const char* text, juce::Colour colour)
-    {
-        target = std::make_unique<juce::Label> (name, text);
-        target->setFont (Palette::font (10.0f));
-        target->setColour (juce::Label::textColourId, colour);
-    };
-    label (midiOutputLabel, "MidiOutputLabel", "MIDI Output", Palette::textBright);
-    label (midiChannelLabel, "MidiChannelLabel", "Channel", Palette::textDim);
-    label (midiBaseNoteLabel, "MidiBaseNoteLabel", "Base Note", Palette::textDim);
-
-    for (auto* component : std::initializer_list<juce::Component*> { midiOutputEnabledToggle.get(), midiDeviceSelector.get(),
-                                                                    midiChannelSlider.get(), midiBaseNoteSlider.get(), midiOutputLabel.get(),
-                                                                    midiChannelLabel.get(), midiBaseNoteLabel.get() })
-        addAndMakeVisible (*component);
-
-    midiDeviceSelector->addItem ("None", 1);
-    int id = 2;
-    for (const auto& device : juce::MidiOutput::getAvailableDevices())
-        midiDeviceSelector->addItem (device.name, id++);
-    midiDeviceSelector->setSelectedId (1, juce::dontSendNotification);
-}
-
 void GrooveUI::initializeComponentPropertiesSafely()
 {
     try

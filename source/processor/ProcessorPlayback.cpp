@@ -60,10 +60,17 @@ void TactwrightAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         midiMessages.clear();
         if (liveGrooveEditor != nullptr)
             liveGrooveEditor->releaseSoundingNotes (midiMessages);
+        // Only the note-offs of notes still sounding: the external device must not keep them either.
+        if (midiOutputEnabled.load (std::memory_order_relaxed) && ! midiMessages.isEmpty())
+            sendToExternalMidiOutput (midiMessages, buffer.getNumSamples(), fallbackSampleRateForAudioThread());
         return;
     }
 
+    const double sampleRate = fallbackSampleRateForAudioThread();
     if (liveGrooveEditor != nullptr)
-        liveGrooveEditor->generateMidiGrooveFromProcessor (midiMessages, buffer.getNumSamples(), tempo,
-                                                           fallbackSampleRateForAudioThread(), positionSixteenths);
+        liveGrooveEditor->generateMidiGrooveFromProcessor (midiMessages, buffer.getNumSamples(), tempo, sampleRate,
+                                                           positionSixteenths);
+
+    if (midiOutputEnabled.load (std::memory_order_relaxed) && ! midiMessages.isEmpty())
+        sendToExternalMidiOutput (midiMessages, buffer.getNumSamples(), sampleRate);
 }

@@ -22,11 +22,12 @@ private:
     TactwrightAudioProcessor& processor;
 };
 
-TactwrightAudioProcessor::TactwrightAudioProcessor()
+TactwrightAudioProcessor::TactwrightAudioProcessor (std::shared_ptr<MidiOutputPortSystem> ports)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       velocityPatterns (std::make_unique<VelocityPatterns>()),
+      midiOutputPorts (std::move (ports)),
       readyTimer (std::make_unique<ReadyToSaveTimer> (*this))
 {
     // Shared with every other instance in the process; the preset tree is read when first needed.
@@ -55,7 +56,7 @@ TactwrightAudioProcessor::~TactwrightAudioProcessor()
     readyTimer.reset();
     liveGrooveEditor.reset();
     velocityPatterns.reset();
-    midiOutputDevice.reset();
+    midiOutputDevice.setPort (nullptr);
     midiOutputDeviceName.clear();
 }
 
@@ -92,6 +93,7 @@ void TactwrightAudioProcessor::initializeSystems()
         liveGrooveEditor = std::make_unique<LiveGrooveEditor>();
     if (velocityPatterns == nullptr)
         velocityPatterns = std::make_unique<VelocityPatterns>();
+    initializeMidiOutput();
 }
 
 //==============================================================================
@@ -179,9 +181,7 @@ void TactwrightAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
 
 void TactwrightAudioProcessor::releaseResources()
 {
-    midiOutputDevice.reset();
-    midiOutputDeviceName.clear();
-    midiOutputEnabled = false;
+    closeMidiOutputDevice();
     Pulsekin::logText ("Audio processor resources released\n");
 }
 

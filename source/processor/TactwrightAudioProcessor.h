@@ -3,6 +3,7 @@
 #include "engine/LiveGrooveEditor.h"
 #include "library/TemplateLibrary.h"
 #include "library/VelocityPatterns.h"
+#include "processor/ExternalMidiOutputDevice.h"
 #include "processor/GrooveChangeMessage.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -21,7 +22,8 @@ class TactwrightAudioProcessor : public juce::AudioProcessor,
                                  public juce::ChangeBroadcaster
 {
 public:
-    TactwrightAudioProcessor();
+    // The MIDI output ports come from the operating system unless a caller (a test) brings its own.
+    explicit TactwrightAudioProcessor (std::shared_ptr<MidiOutputPortSystem> midiOutputPorts = MidiOutputPortSystem::createSystemPorts());
     ~TactwrightAudioProcessor() override;
 
     //==============================================================================
@@ -66,7 +68,22 @@ public:
     bool isReadyToSaveState() const noexcept { return readyToSaveState; }
     bool isStateRestored() const noexcept { return stateRestored; }
     int getActiveNumSteps() const noexcept { return activeNumSteps; }
-    bool isMidiOutputEnabled() const noexcept { return midiOutputEnabled; }
+
+    //==============================================================================
+    // External MIDI output. The device is chosen on the message thread; the audio thread only
+    // reads the three settings and hands timed events to the device's queue.
+    juce::StringArray getAvailableMidiOutputNames() const;
+    void setMidiOutputDevice (const juce::String& name);
+    void closeMidiOutputDevice();
+    juce::String getMidiOutputDeviceName() const { return midiOutputDeviceName; }
+    bool hasOpenMidiOutputDevice() const noexcept { return midiOutputDevice.hasPort(); }
+    bool isMidiOutputEnabled() const noexcept { return midiOutputEnabled.load (std::memory_order_relaxed); }
+    void setMidiOutputEnabled (bool enabled) noexcept { midiOutputEnabled.store (enabled, std::memory_order_relaxed); }
+    int getMidiOutputChannel() const noexcept { return midiOutputChannel.load (std::memory_order_relaxed); }
+    void setMidiOutputChannel (int channel) noexcept { midiOutputChannel.store (channel, std::memory_order_relaxed); }
+    int getMidiBaseNote() const noexcept { return midiBaseNote.load (std::memory_order_relaxed); }
+    void setMidiBaseNote (int note) noexcept { midiBaseNote.store (note, std::memory_order_relaxed); }
+    int getDroppedExternalMidiEvents() const noexcept { return midiOutputDevice.getDroppedEventCount(); }
 
     //==============================================================================
     // Groove operations (message thread)
@@ -125,10 +142,12 @@ private:
     void restoreFromUnreadableState (const void* data, int sizeInBytes);
     void initializeSystems();
     double fallbackSampleRateForAudioThread() const noexcept;
+    void initializeMidiOutput();
+    void sendToExternalMidiOutput (const juce::MidiBuffer& events, int numSamples, double sampleRate) noexcept;
 
-    bool midiOutputEnabled = false;
-    int midiOutputChannel = 1;
-    int midiBaseNote = 36;
+    std::atomic<bool> midiOutputEnabled { false };
+    std::atomic<int> midiOutputChannel { 1 };
+    std::atomic<int> midiBaseNote { 36 };
     juce::String currentTemplateName { "Default" };
     std::atomic<bool> hasCustomGroove { false };
     juce::String selectedVelocityPattern;
@@ -149,7 +168,8 @@ private:
     float pluginScale = 1.0f;
     std::atomic<int> lastGrooveChangeType { GrooveModified };
     std::atomic<int> timingParadigm { 3 };
-    std::unique_ptr<juce::MidiOutput> midiOutputDevice;
+    std::shared_ptr<MidiOutputPortSystem> midiOutputPorts;
+    ExternalMidiOutputDevice midiOutputDevice;
     juce::String midiOutputDeviceName;
 
     std::unique_ptr<ReadyToSaveTimer> readyTimer;

@@ -1,28 +1,11 @@
 #include "editor/GrooveUI.h"
 #include "processor/TactwrightAudioProcessor.h"
+#include "support/ComponentLookup.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::Component* childNamed (juce::Component& parent, const juce::String& name)
-{
-    for (auto* child : parent.getChildren())
-        if (child->getName() == name)
-            return child;
-    return nullptr;
-}
-
-template <typename Type>
-std::vector<Type*> childrenOfType (juce::Component& parent)
-{
-    std::vector<Type*> found;
-    for (auto* child : parent.getChildren())
-        if (auto* typed = dynamic_cast<Type*> (child))
-            found.push_back (typed);
-    return found;
-}
-
 juce::String tooltipOf (juce::Component* component)
 {
     auto* client = dynamic_cast<juce::TooltipClient*> (component);

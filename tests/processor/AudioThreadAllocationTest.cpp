@@ -2,6 +2,7 @@
 
 #include "processor/TactwrightAudioProcessor.h"
 #include "support/MidiCapture.h"
+#include "support/RecordingMidiPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,14 @@
 
 namespace
 {
-std::atomic<bool> counting { false };
+// Per thread: only the thread that plays is counted (the MIDI output's sender may allocate).
+thread_local bool counting = false;
 std::atomic<long> allocations { 0 };
 } // namespace
 
 void* operator new (std::size_t size)
 {
-    if (counting.load (std::memory_order_relaxed))
+    if (counting)
         allocations.fetch_add (1, std::memory_order_relaxed);
     if (void* p = std::malloc (size == 0 ? 1 : size))
         return p;
@@ -32,7 +34,10 @@ void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 TEST (AudioThread, ProcessBlockAllocatesNothingInSteadyState)
 {
-    TactwrightAudioProcessor processor;
+    // The external MIDI output is open as well: its events go through the audio thread's queue.
+    const auto ports = std::make_shared<RecordingMidiPorts> (juce::StringArray { "Drum Machine" });
+    TactwrightAudioProcessor processor (ports);
+    processor.setMidiOutputChannel (10);
     processor.setRateAndBufferSizeDetails (48000.0, 64);
     processor.prepareToPlay (48000.0, 64);
 
@@ -67,4 +72,8 @@ TEST (AudioThread, ProcessBlockAllocatesNothingInSteadyState)
 
     EXPECT_EQ (allocations.load(), 0);
     EXPECT_GT (notes, 0);
+    EXPECT_TRUE (processor.hasOpenMidiOutputDevice());
+    for (int wait = 0; wait < 200 && ports->deliveries().empty(); ++wait)
+        juce::Thread::sleep (10);
+    EXPECT_FALSE (ports->deliveries().empty());
 }
