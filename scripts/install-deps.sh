@@ -11,6 +11,7 @@ packages=(
     lv2-dev lilv-utils
     libgtest-dev libbenchmark-dev
     python3 python3-mido
+    xvfb openbox x11-apps x11-utils xdotool netpbm
     clang libclang-rt-14-dev
 )
 

@@ -1,5 +1,6 @@
 #include "editor/TactwrightEditor.h"
 #include "processor/TactwrightAudioProcessor.h"
+#include "support/RepaintRecorder.h"
 #include "support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,29 @@ TEST (MainPanelBehaviour, KnobsCommitToTheProcessorAndFollowItsValues)
     pumpMessages (80);
     EXPECT_NEAR (panel->getMagnetismKnob()->getValue(), -0.3f, 1.0e-5);
     EXPECT_NEAR (panel->getVelocityDepthKnob()->getValue(), 150.0f, 1.0e-3);
+}
+
+TEST (MainPanelBehaviour, TheTimerRepaintsOnlyWhatAChangedValueShows)
+{
+    TactwrightAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    auto editor = openEditor (processor);
+    auto* panel = editor->getMainPanel();
+    pumpMessages (80);
+
+    RepaintRecorder recorder (*panel);
+    pumpMessages (120); // several ticks, nothing changed
+    EXPECT_EQ (recorder.repaintedPixels(), 0) << recorder.repaintedAreas().getBounds().toString();
+
+    // Swing moves the steps: its knob and the grid repaint, the other knobs and the header do not.
+    processor.setSwing (0.4f);
+    pumpMessages (80);
+    const auto& areas = recorder.repaintedAreas();
+    EXPECT_TRUE (areas.containsRectangle (panel->getSwingKnob()->getBounds()));
+    EXPECT_TRUE (areas.intersects (panel->getStepGrid()->getBounds()));
+    EXPECT_FALSE (areas.intersects (panel->getVelocityDepthKnob()->getBounds()));
+    EXPECT_FALSE (areas.intersects (panel->getMagnetismKnob()->getBounds()));
+    EXPECT_FALSE (areas.intersects (panel->getGrooveASelector()->getBounds()));
 }
 
 TEST (MainPanelBehaviour, GridRefreshesCloserThanAFrameAreCoalesced)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 namespace
 {
 std::unique_ptr<TactwrightEditor> openEditor (TactwrightAudioProcessor& processor)
@@ -135,4 +137,30 @@ TEST (EditorWindow, ThePanelPaintsTheSameEveryTimeWithItsFooterAtTheRightEdge)
         for (int x = 20; x < 145; ++x)
             logoInk += first.getPixelAt (x, y).getGreen() > 150 && first.getPixelAt (x, y).getBlue() > 150 ? 1 : 0;
     EXPECT_GT (logoInk, 60);
+}
+
+TEST (EditorWindow, ClosingWithNotificationsInFlightIsSafeAndTheLocaleIsLeftAlone)
+{
+    const std::string localeBefore = std::setlocale (LC_ALL, nullptr);
+    TactwrightAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    {
+        auto editor = openEditor (processor);
+        // Notifications and block messages queued for a window that closes before they arrive.
+        processor.loadTemplate ("Swing67");
+        processor.setSwing (0.3f);
+        processor.handleBlockRequest (CreateBlockMessage ({ 4, 5, 6, 7 }));
+        processor.editorBeingDeleted (editor.get());
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (80);
+
+    EXPECT_EQ (std::setlocale (LC_ALL, nullptr), localeBefore);
+    EXPECT_EQ (processor.getCurrentTemplateName(), "Swing67");
+    EXPECT_EQ (processor.getGroupedBlocks().size(), 1u);
+
+    // A window opened afterwards starts from what the processor holds.
+    auto reopened = openEditor (processor);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
+    EXPECT_EQ (reopened->getMainPanel()->getGrooveASelector()->getText(), "Swing67");
+    EXPECT_NEAR (reopened->getMainPanel()->getSwingKnob()->getValue(), 0.3f, 1.0e-5);
 }

@@ -16,27 +16,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin()
     return plugin;
 }
 
-// The plug-in's own state block inside the hosting layer's VST3 state.
-juce::MemoryBlock componentStateOf (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock hostState;
-    plugin.getStateInformation (hostState);
-    juce::MemoryBlock component;
-    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize())))
-        if (const auto* child = xml->getChildByName ("IComponent"))
-            component.fromBase64Encoding (child->getAllSubText());
-    return component;
-}
-
-void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& component)
-{
-    juce::XmlElement hostState ("VST3PluginState");
-    hostState.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (hostState, block);
-    plugin.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-}
-
 bool containsText (const juce::MemoryBlock& block, const std::string& text)
 {
     const std::string bytes (static_cast<const char*> (block.getData()), block.getSize());
@@ -76,21 +55,21 @@ TEST (Vst3State, SaveBeforeReadyWritesNoGroove)
 {
     auto plugin = loadBuiltPlugin();
     ASSERT_NE (plugin, nullptr);
-    EXPECT_FALSE (containsText (componentStateOf (*plugin), "TactwrightState"));
+    EXPECT_FALSE (containsText (hostedComponentState (*plugin), "TactwrightState"));
 }
 
 TEST (Vst3State, AProjectSavedByOneInstancePlaysTheSameInAnother)
 {
     auto first = loadBuiltPlugin();
     ASSERT_NE (first, nullptr);
-    setComponentState (*first, projectState());
+    setHostedComponentState (*first, projectState());
 
-    const auto saved = componentStateOf (*first);
+    const auto saved = hostedComponentState (*first);
     ASSERT_TRUE (containsText (saved, "TactwrightState"));
 
     auto second = loadBuiltPlugin();
     ASSERT_NE (second, nullptr);
-    setComponentState (*second, saved);
+    setHostedComponentState (*second, saved);
 
     const auto firstNotes = noteOnsOverFourBars (*first);
     const auto secondNotes = noteOnsOverFourBars (*second);
@@ -148,13 +127,13 @@ TEST (Vst3State, ATripletGrooveWithFullTimingsComesBackExactlyWhenTheProjectIsRe
         // Reopened in one instance, saved again by it, reopened in another.
         auto first = loadBuiltPlugin();
         ASSERT_NE (first, nullptr);
-        setComponentState (*first, saved);
+        setHostedComponentState (*first, saved);
         auto second = loadBuiltPlugin();
         ASSERT_NE (second, nullptr);
-        setComponentState (*second, componentStateOf (*first));
+        setHostedComponentState (*second, hostedComponentState (*first));
 
         const auto before = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
-        const auto resaved = componentStateOf (*second);
+        const auto resaved = hostedComponentState (*second);
         const auto after = juce::AudioProcessor::getXmlFromBinary (resaved.getData(), static_cast<int> (resaved.getSize()));
         ASSERT_NE (before, nullptr);
         ASSERT_NE (after, nullptr);

@@ -75,3 +75,23 @@ bool writeEventsAsMidiFile (const std::vector<HostedMidiEvent>& events, double s
     juce::FileOutputStream stream (target);
     return stream.openedOk() && file.writeTo (stream, 1);
 }
+
+juce::MemoryBlock hostedComponentState (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+    juce::MemoryBlock component;
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize())))
+        if (const auto* child = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (child->getAllSubText());
+    return component;
+}
+
+void setHostedComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& component)
+{
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (hostState, block);
+    plugin.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+}

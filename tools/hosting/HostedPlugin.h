@@ -9,6 +9,10 @@
 std::unique_ptr<juce::AudioPluginInstance> loadVst3Plugin (const juce::File& bundle, double sampleRate,
                                                            int blockSize, juce::String& error);
 
+// The plug-in's own state block inside the hosting layer's VST3 state, and back.
+juce::MemoryBlock hostedComponentState (juce::AudioPluginInstance& plugin);
+void setHostedComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& component);
+
 struct HostedMidiEvent
 {
     juce::int64 sample = 0; // since playback started
