@@ -38,7 +38,8 @@ GrooveUI::GrooveUI (TactwrightAudioProcessor* processor) : processorRef (process
 
     if (processorRef != nullptr)
     {
-        grooveEditor = std::make_unique<GrooveEditor> (processorRef, this);
+        grooveEditor = std::make_unique<GrooveEditor> (*processorRef);
+        grooveEditor->setOwner (this);
         addAndMakeVisible (*grooveEditor);
 
         midiExportButton = std::make_unique<DragButton> (processorRef);
@@ -66,6 +67,7 @@ GrooveUI::GrooveUI (TactwrightAudioProcessor* processor) : processorRef (process
     fileDropZone->setTooltip ("File Drop Zone - Drag and drop MIDI files (.mid, .midi) or audio files (.wav, .aiff, .flac, .mp3) here to extract and import their groove into the editor.");
     addAndMakeVisible (*fileDropZone);
     groupedBlockMicrotimingPanel = std::make_unique<GroupedBlockMicrotimingPanel>();
+    groupedBlockMicrotimingPanel->onActiveBlockChanged = [this] (bool) { resized(); };
     addAndMakeVisible (*groupedBlockMicrotimingPanel);
 
     for (auto* selector : { grooveTemplateSelector.get(), velocityPatternSelector.get(), groove2Selector.get(), combinationSelector.get() })

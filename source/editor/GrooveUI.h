@@ -7,6 +7,7 @@
 #include "components/GrooveEditor.h"
 #include "components/GroupedBlockMicrotimingPanel.h"
 #include "components/ParameterKnob.h"
+#include "components/StepGridOwner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,7 +24,8 @@ class GrooveUI : public juce::Component,
                  private juce::Button::Listener,
                  private juce::Slider::Listener,
                  private juce::ChangeListener,
-                 private juce::Timer
+                 private juce::Timer,
+                 public StepGridOwner
 {
 public:
     explicit GrooveUI (TactwrightAudioProcessor* processor);
@@ -84,7 +86,11 @@ public:
 
     GrooveEditor* getStepGrid() const noexcept { return grooveEditor.get(); }
     juce::TextButton* getScaleButton() const noexcept { return scaleButton.get(); }
-    GroupedBlockMicrotimingPanel* getMicrotimingPanel() const noexcept { return groupedBlockMicrotimingPanel.get(); }
+    GroupedBlockMicrotimingPanel* getMicrotimingPanel() const noexcept override { return groupedBlockMicrotimingPanel.get(); }
+
+    // From the step grid.
+    void updateSelectionState (const std::vector<int>& selectedSteps) override;
+    void createGroupedBlockFromSelection() override;
     BrowserTriggerComboBox* getGrooveASelector() const noexcept { return grooveTemplateSelector.get(); }
     BrowserTriggerComboBox* getGrooveBSelector() const noexcept { return groove2Selector.get(); }
     BrowserTriggerComboBox* getVelocityPatternSelector() const noexcept { return velocityPatternSelector.get(); }

@@ -157,7 +157,7 @@ void GrooveUI::handleGrooveMessage (const juce::Message& message)
             Pulsekin::logLine ("GrooveUI: Forcing GrooveEditor refresh (bypassing throttle)");
             refreshStepGridNow();
             if (groupedBlockMicrotimingPanel != nullptr)
-                groupedBlockMicrotimingPanel->clearActiveBlock();
+                groupedBlockMicrotimingPanel->clearBlock();
             break;
         case TemplateLibraryChanged:
             refreshTemplateList();
@@ -174,6 +174,30 @@ void GrooveUI::handleGrooveMessage (const juce::Message& message)
 void GrooveUI::timerCallback()
 {
     updateParameterControls();
+    if (grooveEditor != nullptr && processorRef != nullptr)
+        grooveEditor->updatePlaybackPosition (processorRef->getCurrentPositionSixteenths(), processorRef->isHostPlaying());
+}
+
+// The panel draws nothing that depends on the grid's selection.
+void GrooveUI::updateSelectionState (const std::vector<int>&) {}
+
+void GrooveUI::createGroupedBlockFromSelection()
+{
+    if (grooveEditor == nullptr)
+        return;
+    const auto steps = grooveEditor->getSelectedSteps();
+    if (steps.size() < 2)
+    {
+        Pulsekin::logLine ("GrooveUI: Need at least 2 steps to create a grouped block");
+        return;
+    }
+    if (processorRef == nullptr)
+    {
+        Pulsekin::logLine ("ERROR: No processor reference for sending block message");
+        return;
+    }
+    processorRef->handleBlockRequest (CreateBlockMessage (steps));
+    grooveEditor->clearSelection();
 }
 
 bool GrooveUI::keyPressed (const juce::KeyPress& key)

@@ -96,17 +96,22 @@ int LiveGrooveEditor::createGroupedBlock (const std::vector<int>& steps)
     return block.id;
 }
 
-void LiveGrooveEditor::updateGroupedBlock (int id, int subdivisions, float tension, float rotation, float /*velocity: kept*/)
+// A negative velocity (the editor's -1) keeps the block's own; the grid passes the mean of a
+// dragged block's steps.
+void LiveGrooveEditor::updateGroupedBlock (int id, int subdivisions, float tension, float rotation, float velocity)
 {
     subdivisions = std::clamp (subdivisions, 1, maxBlockSubdivisions);
     tension = std::clamp (finiteOr (tension, 0.0f), -1.0f, 1.0f);
     rotation = std::clamp (finiteOr (rotation, 0.0f), 0.0f, 1.0f);
+    velocity = finiteOr (velocity, -1.0f);
 
     applyBlockUpdate (id, "LiveGrooveEditor::updateGroupedBlock - Block %d not found", [&] (GroupedBlock& block)
     {
         block.subdivisions = subdivisions;
         block.tension = tension;
         block.rotation = rotation;
+        if (velocity >= 0.0f)
+            block.velocity = std::min (velocity, 1.0f);
     });
 }
 
@@ -143,8 +148,11 @@ void LiveGrooveEditor::applyBlockUpdate (int id, const char* notFoundLine, const
     applyBlockQuantizationToGroove (id);
     const auto block = blockManager.findBlock (id);
     if (auto* groove = getStagingGroove(); groove != nullptr && block)
+    {
         groove->updateGroupedBlock (id, block->subdivisions, block->tension, block->rotation, block->gate, block->fade,
                                     block->envelopeType);
+        groove->setGroupedBlockVelocity (id, block->velocity);
+    }
     manager->publish();
 
     if (block)

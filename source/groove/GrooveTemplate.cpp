@@ -484,6 +484,14 @@ void GrooveTemplate::updateGroupedBlock (int id, int subdivisions, float tension
     found->envelopeType = envelopeType;
 }
 
+void GrooveTemplate::setGroupedBlockVelocity (int id, float velocity)
+{
+    const Lock l (lock);
+    for (auto& block : groupedBlocks)
+        if (block.id == id && std::isfinite (velocity))
+            block.velocity = juce::jlimit (0.0f, 1.0f, velocity);
+}
+
 void GrooveTemplate::removeGroupedBlock (int id)
 {
     const Lock l (lock);

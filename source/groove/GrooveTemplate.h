@@ -100,6 +100,7 @@ public:
     void updateGroupedBlock (int id, int subdivisions, float tension, float rotation);
     void updateGroupedBlock (int id, int subdivisions, float tension, float rotation,
                              float gate, float fade, int envelopeType);
+    void setGroupedBlockVelocity (int id, float velocity);
     void removeGroupedBlock (int id);
     void clearGroupedBlocks();
     std::vector<GroupedBlock> getGroupedBlocks() const; // a copy, safe to keep

@@ -64,6 +64,8 @@ public:
     float getPluginScale() const noexcept { return pluginScale; }
     void setPluginScale (float scale);
     bool getHasCustomGroove() const noexcept { return hasCustomGroove.load(); }
+    // The live groove is the user's own now (edits from the window that bypass editStep).
+    void markGrooveCustom() noexcept { hasCustomGroove.store (true); }
     int getLastGrooveChangeType() const noexcept { return lastGrooveChangeType.load(); }
     bool isReadyToSaveState() const noexcept { return readyToSaveState; }
     bool isStateRestored() const noexcept { return stateRestored; }

@@ -61,8 +61,9 @@ TEST (MainPanel, ChildrenSitWhereTheLayoutPutsThemAtNativeSize)
     auto* micro = p.panel.getMicrotimingPanel();
     EXPECT_EQ (dropZone[0]->getBounds(), juce::Rectangle<int> (30, 570, 451, 110));
     EXPECT_EQ (micro->getBounds(), juce::Rectangle<int> (491, 570, 679, 110));
-    micro->setActiveBlockId (3);
-    p.panel.resized();
+    GroupedBlock block;
+    block.id = 1000;
+    micro->showBlock (block); // the panel lays itself out again when told
     EXPECT_EQ (dropZone[0]->getBounds(), juce::Rectangle<int> (30, 570, 245, 110));
     EXPECT_EQ (micro->getBounds(), juce::Rectangle<int> (285, 570, 885, 110));
 }
