@@ -140,7 +140,8 @@ private:
     void notifySelectionChanged();
 
     // Painting, one layer each.
-    void drawBackground (juce::Graphics& g) const;
+    void drawBackground (juce::Graphics& g);
+    void renderBackground (juce::Graphics& g) const;
     void drawBarBands (juce::Graphics& g) const;
     void drawRuler (juce::Graphics& g) const;
     void drawLockButton (juce::Graphics& g);
@@ -206,6 +207,7 @@ private:
     juce::Rectangle<float> lockButtonBounds;
     bool lassoActive = false;
     juce::Point<int> lastMousePosition { -1, -1 };
+    juce::Image backgroundCache;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GrooveEditor)
 };

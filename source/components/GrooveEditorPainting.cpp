@@ -33,7 +33,22 @@ void GrooveEditor::paint (juce::Graphics& g)
     drawGroupedBlocks (g, copyBlocks());
 }
 
-void GrooveEditor::drawBackground (juce::Graphics& g) const
+// The two full-size gradients are most of a paint's cost and change only with the size: they are
+// drawn once into an image and copied from it afterwards.
+void GrooveEditor::drawBackground (juce::Graphics& g)
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+    if (backgroundCache.getWidth() != getWidth() || backgroundCache.getHeight() != getHeight())
+    {
+        backgroundCache = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
+        juce::Graphics cached (backgroundCache);
+        renderBackground (cached);
+    }
+    g.drawImageAt (backgroundCache, 0, 0);
+}
+
+void GrooveEditor::renderBackground (juce::Graphics& g) const
 {
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();

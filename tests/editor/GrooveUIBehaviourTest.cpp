@@ -1,5 +1,6 @@
 #include "editor/TactwrightEditor.h"
 #include "processor/TactwrightAudioProcessor.h"
+#include "support/MidiCapture.h"
 #include "support/RepaintRecorder.h"
 #include "support/SyntheticMouse.h"
 
@@ -68,6 +69,29 @@ TEST (MainPanelBehaviour, TheTimerRepaintsOnlyWhatAChangedValueShows)
     EXPECT_FALSE (areas.intersects (panel->getVelocityDepthKnob()->getBounds()));
     EXPECT_FALSE (areas.intersects (panel->getMagnetismKnob()->getBounds()));
     EXPECT_FALSE (areas.intersects (panel->getGrooveASelector()->getBounds()));
+}
+
+TEST (MainPanelBehaviour, TheTimerMovesTheGridsPlayheadWithTheHost)
+{
+    TactwrightAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    auto editor = openEditor (processor);
+    auto* grid = editor->getMainPanel()->getStepGrid();
+    ScriptedPlayHead head;
+    processor.setPlayHead (&head);
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+
+    head.ppq = 5.0; // sixteenth 20
+    processor.processBlock (audio, midi);
+    pumpMessages (80);
+    EXPECT_EQ (grid->getCurrentStep(), 20);
+
+    head.playing = false;
+    processor.processBlock (audio, midi);
+    pumpMessages (80);
+    EXPECT_EQ (grid->getCurrentStep(), -1);
+    processor.setPlayHead (nullptr);
 }
 
 TEST (MainPanelBehaviour, GridRefreshesCloserThanAFrameAreCoalesced)

@@ -4,12 +4,14 @@
 #include "editor/TactwrightEditor.h"
 #include "processor/TactwrightAudioProcessor.h"
 
+#include "support/GridFixture.h"
 #include "support/MidiCapture.h"
 #include "support/RecordingMidiPorts.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 
 namespace
@@ -128,4 +130,57 @@ TEST (EditorStress, OpeningAndClosingTheWindowWhilePlaying)
     EXPECT_EQ (processor.getMidiBaseNote(), 36);
     EXPECT_EQ (processor.getMidiOutputChannel(), 5);
     EXPECT_EQ (ports->sendsAfterRelease(), 0);
+}
+
+TEST (EditorStress, GridDragsWhilePlayingNeverTearABlock)
+{
+    GridFixture f;
+    // Every step at one velocity; each drag moves all 64 together between 0.5 and 0.9.
+    for (int s = 0; s < 64; ++s)
+        f.engine().editStepWithUndo (s, 0.5f, 0.0f);
+    f.engine().commitEdit();
+    f.grid->refreshDisplayCache();
+    const auto area = f.grid->getGridArea().toFloat();
+    f.press ({ 1.0f, area.getY() + 2.0f });
+    f.grid->mouseDrag (syntheticMouseEvent (*f.grid, { area.getRight() - 1.0f, area.getBottom() - 1.0f }, GridFixture::left(), 1,
+                                            { 1.0f, area.getY() + 2.0f }));
+    f.release ({ area.getRight() - 1.0f, area.getBottom() - 1.0f }, { 1.0f, area.getY() + 2.0f });
+    ASSERT_EQ (f.grid->getSelectedSteps().size(), 64u);
+
+    constexpr int blockSize = 24000; // eight sixteenths per block at 240 BPM
+    f.processor.prepareToPlay (48000.0, blockSize);
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 }, mixed { 0 }, notes { 0 };
+    std::thread audio ([&]
+    {
+        ScriptedPlayHead head;
+        head.bpm = 240.0;
+        f.processor.setPlayHead (&head);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        midi.ensureSize (8192);
+        for (double ppq = 0.0; running.load(); ppq += blockSize / 12000.0)
+        {
+            head.ppq = ppq;
+            midi.clear();
+            f.processor.processBlock (buffer, midi);
+            std::set<int> velocities;
+            for (const auto metadata : midi)
+                if (metadata.getMessage().isNoteOn())
+                    velocities.insert (metadata.getMessage().getVelocity()), notes.fetch_add (1);
+            mixed.fetch_add (velocities.size() > 1 ? 1 : 0);
+            blocks.fetch_add (1);
+        }
+        f.processor.setPlayHead (nullptr);
+    });
+
+    for (int round = 0; round < 200; ++round)
+        f.drag (0, 0.0f, round % 2 == 0 ? -200.0f : 200.0f);
+    while (blocks.load() < 100)
+        std::this_thread::yield();
+    running.store (false);
+    audio.join();
+
+    EXPECT_GT (notes.load(), 0);
+    EXPECT_EQ (mixed.load(), 0) << "of " << blocks.load() << " blocks";
 }
