@@ -13,6 +13,23 @@ class GroupedBlockMicrotimingPanel : public juce::Component
 {
 public:
     std::function<void (bool hasBlock)> onActiveBlockChanged;
+    std::function<void (int id, int subdivisions, float tension, float rotation)> onBlockParametersChanged;
+    std::function<void (int id, int subdivisions, float tension, float rotation, float gate, float fade, int envelopeType)>
+        onBlockParametersChangedExtended;
+
+    void showBlockInColour (juce::Colour colour, const GroupedBlock& block)
+    {
+        accentColour = colour;
+        showBlock (block);
+    }
+
+    // The shown block's note positions (0-1) as the engine computed them.
+    void updateMicrotimingData (const std::vector<float>& positions)
+    {
+        subdivisionPositions = positions;
+        repaint();
+    }
+    const std::vector<float>& getSubdivisionPositions() const noexcept { return subdivisionPositions; }
 
     void showBlock (const GroupedBlock& block)
     {
@@ -37,4 +54,6 @@ public:
 private:
     int activeBlockId = -1;
     GroupedBlock shownBlock;
+    juce::Colour accentColour { 0xff00e5ff };
+    std::vector<float> subdivisionPositions { 0.0f };
 };

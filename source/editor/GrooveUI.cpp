@@ -3,6 +3,7 @@
 #include "editor/GrooveUI.h"
 
 #include "components/Palette.h"
+#include "components/PresetBrowserOverlay.h"
 #include "diagnostics/DiagnosticLog.h"
 #include "processor/TactwrightAudioProcessor.h"
 
@@ -74,6 +75,7 @@ GrooveUI::GrooveUI (TactwrightAudioProcessor* processor) : processorRef (process
         selector->addListener (this);
     combineButton->addListener (this);
     wireControls();
+    wireActions();
 
     initialised = true;
     resized();
@@ -84,14 +86,19 @@ GrooveUI::GrooveUI (TactwrightAudioProcessor* processor) : processorRef (process
 GrooveUI::~GrooveUI()
 {
     stopTimer();
+    PresetBrowserOverlay::closeIn (*this);
     if (processorRef != nullptr)
+    {
         processorRef->removeChangeListener (this);
+        processorRef->setBlockMessageListener (nullptr);
+    }
     resetRequestCallbacks();
     for (auto* selector : { grooveTemplateSelector.get(), velocityPatternSelector.get(), groove2Selector.get(), combinationSelector.get() })
         if (selector != nullptr)
             selector->removeListener (this);
-    if (combineButton != nullptr)
-        combineButton->removeListener (this);
+    for (auto* button : { combineButton.get(), infectifyButton.get(), saveButton.get() })
+        if (button != nullptr)
+            button->removeListener (this);
 }
 
 void GrooveUI::createHeaderControls()

@@ -7,6 +7,8 @@
 #include "components/GrooveEditor.h"
 #include "components/GroupedBlockMicrotimingPanel.h"
 #include "components/ParameterKnob.h"
+#include "components/PresetBrowserDataProvider.h"
+#include "engine/BlockMessages.h"
 #include "components/StepGridOwner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,6 +22,7 @@ class TactwrightAudioProcessor;
 // control and talks to the processor only through the request callbacks the window assigns and
 // the processor's notifications.
 class GrooveUI : public juce::Component,
+                 public juce::MessageListener,
                  private juce::ComboBox::Listener,
                  private juce::Button::Listener,
                  private juce::Slider::Listener,
@@ -56,7 +59,8 @@ public:
     std::function<void (int)> onActiveStepsChangeRequested;
     std::function<void()> onUndoRequested;
     std::function<void()> onRedoRequested;
-    std::function<void (const juce::String&)> onMidiImportRequested;
+    // True when the file's groove was imported into the library.
+    std::function<bool (const juce::String&)> onMidiImportRequested;
     std::function<void (float)> onScaleChangeRequested;
     void resetRequestCallbacks();
 
@@ -84,7 +88,39 @@ public:
     void updateScaleButtonText();
     void handleGrooveMessage (const juce::Message& message);
 
+    //==============================================================================
+    // Actions on the groove as a whole, the file drop, saving, and grouped blocks.
+    void clearGroove();
+    void infectifyGroove();
+    void refreshAfterGrooveChange();
+    void handleDroppedFile (const juce::String& path);
+    void importMidiFileFromDrop (const juce::String& path);
+    void importAudioFileFromDrop (const juce::String& path);
+    void handleTemplateSelected();
+    void showSaveGrooveDialog();
+    // What the save dialog's buttons do: result 1 saves under the typed name (trimmed; a default
+    // name when empty) in the chosen category.
+    void handleSaveDialogResult (int result, const juce::String& typedName, const juce::String& category);
+    bool saveGroove (const juce::String& name, const juce::String& category);
+    static juce::String defaultGrooveName();
+    void sendBlockMessage (BlockMessage* message);
+    void handleMessage (const juce::Message& message) override;
+
+    // Opens the preset browser over the panel (none while one is open).
+    void openPresetBrowser (std::unique_ptr<PresetBrowserDataProvider> provider, std::function<void (const juce::String&)> onSelected);
+    void browseGrooveA();
+    void browseVelocityPatterns();
+    void browseGrooveB();
+    void browseCombinationMethods();
+
+    // Warning boxes go through here; tests put their own recorder in.
+    std::function<void (const juce::String& title, const juce::String& message)> showWarning;
+
     GrooveEditor* getStepGrid() const noexcept { return grooveEditor.get(); }
+    FileDropZone* getFileDropZone() const noexcept { return fileDropZone.get(); }
+    juce::TextButton* getClearButton() const noexcept { return clearButton.get(); }
+    juce::TextButton* getInfectifyButton() const noexcept { return infectifyButton.get(); }
+    juce::TextButton* getSaveButton() const noexcept { return saveButton.get(); }
     juce::TextButton* getScaleButton() const noexcept { return scaleButton.get(); }
     GroupedBlockMicrotimingPanel* getMicrotimingPanel() const noexcept override { return groupedBlockMicrotimingPanel.get(); }
 
@@ -120,6 +156,10 @@ private:
     void initializeComponentPropertiesSafely();
     void fillCombinationSelector();
     void layOutMidiOutputControls();
+    void wireActions();
+    void syncActiveStepsSlider();
+    void clearBlockPanels();
+    juce::String exactTemplateItem (const juce::String& name) const;
 
     TactwrightAudioProcessor* processorRef = nullptr;
     std::unique_ptr<BrowserTriggerComboBox> grooveTemplateSelector, velocityPatternSelector, groove2Selector, combinationSelector;

@@ -352,6 +352,10 @@ void GrooveUI::buttonClicked (juce::Button* button)
 {
     if (button == combineButton.get())
         performGrooveCombination();
+    else if (button == infectifyButton.get())
+        infectifyGroove();
+    else if (button == saveButton.get())
+        showSaveGrooveDialog();
     else if (button == scaleButton.get())
         showScaleMenu();
 }

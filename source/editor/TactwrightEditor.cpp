@@ -95,8 +95,10 @@ void TactwrightEditor::connectUICallbacks()
     panel->onRedoRequested = [&target] { target.redo(); };
     panel->onMidiImportRequested = [&target] (const juce::String& path)
     {
-        target.getTemplateLibrary().importMidiFile (path, target.getSampleRateWithFallback(), target.getCurrentBPM());
+        if (! target.getTemplateLibrary().importMidiFile (path, target.getSampleRateWithFallback(), target.getCurrentBPM()))
+            return false;
         target.sendGrooveChangeMessage (7);
+        return true;
     };
     panel->onScaleChangeRequested = [this, &target] (float scale)
     {

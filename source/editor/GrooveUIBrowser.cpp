@@ -1,0 +1,83 @@
+// The four selectors open the preset browser instead of a drop-down list; a previewed or chosen
+// entry comes back here by name.
+
+#include "editor/GrooveUI.h"
+
+#include "components/PresetBrowserOverlay.h"
+#include "components/PresetBrowserProviders.h"
+#include "processor/TactwrightAudioProcessor.h"
+
+void GrooveUI::openPresetBrowser (std::unique_ptr<PresetBrowserDataProvider> provider, std::function<void (const juce::String&)> onSelected)
+{
+    PresetBrowserOverlay::show (this, std::move (provider), std::move (onSelected));
+}
+
+void GrooveUI::browseGrooveA()
+{
+    juce::Component::SafePointer<GrooveUI> safeThis (this);
+    openPresetBrowser (std::make_unique<TemplatePresetProvider> (processorRef, "Groove A", "Load a groove into the editor"),
+                       [safeThis] (const juce::String& name)
+                       {
+                           if (safeThis == nullptr)
+                               return;
+                           safeThis->suppressSelectionCallbacks = true;
+                           safeThis->autoSelectTemplate (name);
+                           safeThis->suppressSelectionCallbacks = false;
+                           if (safeThis->onTemplateChangeRequested)
+                               safeThis->onTemplateChangeRequested (name);
+                           safeThis->updateCombineButtonState();
+                       });
+}
+
+void GrooveUI::browseVelocityPatterns()
+{
+    juce::Component::SafePointer<GrooveUI> safeThis (this);
+    openPresetBrowser (std::make_unique<VelocityPatternProvider> (processorRef), [safeThis] (const juce::String& name)
+    {
+        if (safeThis == nullptr)
+            return;
+        safeThis->suppressSelectionCallbacks = true;
+        selectItemWithText (*safeThis->velocityPatternSelector, name);
+        safeThis->velocityPatternSelector->setTooltip (name);
+        safeThis->suppressSelectionCallbacks = false;
+        if (safeThis->onVelocityPatternRequested)
+            safeThis->onVelocityPatternRequested (name);
+    });
+}
+
+void GrooveUI::browseGrooveB()
+{
+    juce::Component::SafePointer<GrooveUI> safeThis (this);
+    openPresetBrowser (std::make_unique<TemplatePresetProvider> (processorRef, "Groove B", "Select a groove to combine with Groove A"),
+                       [safeThis] (const juce::String& name)
+                       {
+                           if (safeThis == nullptr)
+                               return;
+                           safeThis->suppressSelectionCallbacks = true;
+                           selectItemWithText (*safeThis->groove2Selector, name);
+                           safeThis->groove2Selector->setTooltip (name);
+                           safeThis->suppressSelectionCallbacks = false;
+                           safeThis->selectedGroove2 = name;
+                           if (safeThis->processorRef != nullptr)
+                               safeThis->processorRef->setSelectedGroove2 (name);
+                           safeThis->updateCombineButtonState();
+                       });
+}
+
+void GrooveUI::browseCombinationMethods()
+{
+    juce::Component::SafePointer<GrooveUI> safeThis (this);
+    openPresetBrowser (std::make_unique<CombinationMethodProvider>(), [safeThis] (const juce::String& name)
+    {
+        if (safeThis == nullptr)
+            return;
+        safeThis->suppressSelectionCallbacks = true;
+        selectItemWithText (*safeThis->combinationSelector, name);
+        safeThis->combinationSelector->setTooltip (name);
+        safeThis->suppressSelectionCallbacks = false;
+        safeThis->selectedCombinationMethod = safeThis->combinationSelector->getSelectedId();
+        if (safeThis->processorRef != nullptr)
+            safeThis->processorRef->setSelectedCombinationMethod (safeThis->selectedCombinationMethod);
+        safeThis->updateCombineButtonState();
+    });
+}
