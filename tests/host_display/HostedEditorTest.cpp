@@ -39,7 +39,9 @@ TEST (HostedEditor, OpensAtEachRememberedScaleAndClosesCleanly)
         editor->setOpaque (true);
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible (true);
-        pumpMessages (300);
+        // The window manager maps the window in its own time; a loaded machine can take a while.
+        for (int wait = 0; wait < 60 && ! (editor->isShowing() && editor->getWidth() == c.width); ++wait)
+            pumpMessages (50);
 
         EXPECT_EQ (editor->getWidth(), c.width);
         EXPECT_EQ (editor->getHeight(), c.height);
