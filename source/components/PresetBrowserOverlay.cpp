@@ -311,6 +311,12 @@ void PresetBrowserOverlay::updateDetail()
     detailDescription.setText (provider != nullptr ? provider->getCategoryDescription (category) : juce::String(), false);
 }
 
+void PresetBrowserOverlay::applySearchText (const juce::String& text)
+{
+    searchBox.setText (text, false);
+    rebuildCategories();
+}
+
 void PresetBrowserOverlay::selectCategoryRow (int row)
 {
     if (row < 0 || row >= categories.size())

@@ -32,6 +32,8 @@ public:
     void choosePreset (int row);
     void moveSelection (int delta);
     void selectCategoryRow (int row);
+    // What typing does: the search box holds the text and the lists follow at once.
+    void applySearchText (const juce::String& text);
 
     const juce::StringArray& getCategories() const noexcept { return categories; }
     const juce::StringArray& getFilteredItems() const noexcept { return filteredItems; }

@@ -2,6 +2,8 @@
 // README: pulsekin-screenshots OUTPUT_FOLDER
 
 #include "components/GrooveEditor.h"
+#include "components/PresetBrowserOverlay.h"
+#include "editor/TactwrightEditor.h"
 #include "processor/TactwrightAudioProcessor.h"
 
 #include <cstdio>
@@ -77,6 +79,28 @@ bool renderWindow (const juce::File& folder)
     return editor != nullptr
            && writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), folder.getChildFile ("pulsekin-editor.png"));
 }
+// The browser over the window: Groove A's library, one category chosen, an entry highlighted.
+bool renderBrowser (const juce::File& folder)
+{
+    TactwrightAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    std::unique_ptr<TactwrightEditor> editor (dynamic_cast<TactwrightEditor*> (processor.createEditorIfNeeded()));
+    if (editor == nullptr)
+        return false;
+    auto* panel = editor->getMainPanel();
+    panel->browseGrooveA();
+    auto* overlay = PresetBrowserOverlay::findIn (*panel);
+    if (overlay == nullptr)
+        return false;
+    overlay->selectCategoryRow (juce::jmin (3, overlay->getCategories().size() - 1));
+    overlay->moveSelection (1);
+    overlay->moveSelection (1);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    const bool written = writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
+                                   folder.getChildFile ("preset-browser.png"));
+    processor.editorBeingDeleted (editor.get());
+    return written;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -98,7 +122,8 @@ int main (int argc, char** argv)
    #endif
 
     const bool ok = renderWindow (folder) && renderGrid (folder, "grid-sixteenths.png", 3, false)
-                    && renderGrid (folder, "grid-quintuplets.png", 12, false) && renderGrid (folder, "grid-blocks.png", 3, true);
+                    && renderGrid (folder, "grid-quintuplets.png", 12, false) && renderGrid (folder, "grid-blocks.png", 3, true)
+                    && renderBrowser (folder);
     folder.getChildFile ("presets").deleteRecursively();
     return ok ? 0 : 1;
 }

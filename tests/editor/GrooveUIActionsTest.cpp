@@ -1,0 +1,254 @@
+#include "components/PresetBrowserOverlay.h"
+#include "editor/TactwrightEditor.h"
+#include "processor/TactwrightAudioProcessor.h"
+#include "support/AudioFixtures.h"
+#include "support/MidiCapture.h"
+#include "support/MidiFixtures.h"
+#include "support/PlaybackCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+void pumpMessages (int milliseconds = 60) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+// The window over a prepared processor, with warning boxes recorded instead of shown.
+struct OpenWindow
+{
+    TactwrightAudioProcessor processor;
+    std::unique_ptr<TactwrightEditor> editor;
+    GrooveUI* panel = nullptr;
+    juce::StringArray warnings;
+
+    OpenWindow()
+    {
+        processor.prepareToPlay (48000.0, 512);
+        editor.reset (dynamic_cast<TactwrightEditor*> (processor.createEditorIfNeeded()));
+        panel = editor->getMainPanel();
+        panel->showWarning = [this] (const juce::String& title, const juce::String&) { warnings.add (title); };
+        pumpMessages();
+    }
+
+    ~OpenWindow() { processor.editorBeingDeleted (editor.get()); }
+
+    LiveGrooveEditor& engine() { return *processor.getLiveGrooveEditor(); }
+};
+
+juce::File grooveMidiFile (const juce::String& name, int velocity)
+{
+    return writeMidiFile (makeTestFolder ("drops").getChildFile (name), 480, { sixteenthNotes (480, velocity) });
+}
+} // namespace
+
+TEST (MainPanelActions, ClearLeavesAStraightSixteenthGrooveEverywhere)
+{
+    OpenWindow w;
+    w.processor.loadTemplate ("Swing67");
+    w.processor.setSwing (0.4f);
+    w.processor.setTimingParadigm (7);
+    w.engine().createGroupedBlock ({ 4, 5, 6 });
+    w.processor.applyVelocityPattern (w.processor.getVelocityPatterns()->getPatternIds()[3]);
+    pumpMessages();
+
+    w.panel->getClearButton()->triggerClick();
+    pumpMessages (150);
+
+    EXPECT_EQ (w.panel->getGrooveASelector()->getText(), "Straight");
+    EXPECT_EQ (w.panel->getGrooveBSelector()->getSelectedId(), 0);
+    EXPECT_EQ (w.panel->getVelocityPatternSelector()->getSelectedId(), 0);
+    EXPECT_EQ (w.panel->getCombinationSelector()->getSelectedId(), 0);
+    EXPECT_FLOAT_EQ (w.panel->getSwingKnob()->getValue(), 0.0f);
+    EXPECT_FLOAT_EQ (w.panel->getVelocityDepthKnob()->getValue(), 100.0f);
+    EXPECT_FLOAT_EQ (w.panel->getMagnetismKnob()->getValue(), 0.0f);
+    EXPECT_EQ (w.processor.getTimingParadigm(), 3);
+    EXPECT_EQ (w.panel->getStepGrid()->getTimingParadigmSelector().getText(), "1/16 Notes");
+    EXPECT_TRUE (w.processor.getGroupedBlocks().empty());
+    EXPECT_EQ (w.processor.getCurrentTemplateName(), "Straight");
+
+    const auto heard = playedNoteOns (w.processor);
+    ASSERT_EQ (heard.size(), 16u);
+    for (size_t i = 0; i < heard.size(); ++i)
+        EXPECT_EQ (heard[i].sample, (int) i * 6000) << i;
+}
+
+TEST (MainPanelActions, InfectifyThenOneUndoRestoresWhatPlaybackHears)
+{
+    OpenWindow w;
+    w.engine().getUndoManager().clearUndoHistory();
+    const auto before = playedNoteOns (w.processor);
+    w.panel->getInfectifyButton()->triggerClick();
+    pumpMessages();
+    EXPECT_NE (playedNoteOns (w.processor), before);
+    ASSERT_TRUE (w.processor.undo());
+    EXPECT_EQ (playedNoteOns (w.processor), before);
+}
+
+TEST (MainPanelActions, DroppedMidiSelectsExactlyTheImportedGroove)
+{
+    OpenWindow w;
+    w.panel->handleDroppedFile (grooveMidiFile ("FunkyBeat.mid", 90).getFullPathName());
+    EXPECT_EQ (w.processor.getCurrentTemplateName(), "FunkyBeat");
+
+    // "Funk" is contained in "FunkyBeat", which is listed first; the panel takes the exact name.
+    w.panel->handleDroppedFile (grooveMidiFile ("Funk.MID", 60).getFullPathName());
+    pumpMessages();
+    EXPECT_EQ (w.panel->getGrooveASelector()->getText(), "Funk");
+    EXPECT_EQ (w.processor.getCurrentTemplateName(), "Funk");
+    EXPECT_EQ (playedNoteOns (w.processor).front().velocity, 60);
+    EXPECT_TRUE (w.warnings.isEmpty());
+}
+
+TEST (MainPanelActions, DroppedAudioShowsTheImportedGrooveInGrooveA)
+{
+    OpenWindow w;
+    const auto audio = renderHits (sixteenthHits (120.0, 48000.0, 4), 4 * 96000, 1, 48000.0);
+    const auto file = writeAudioFile (makeTestFolder ("drops").getChildFile ("Loop Take 3.WAV"), audio, 48000.0);
+    w.panel->handleDroppedFile (file.getFullPathName());
+    pumpMessages();
+    EXPECT_EQ (w.processor.getCurrentTemplateName(), "Loop Take 3");
+    EXPECT_EQ (w.panel->getGrooveASelector()->getText(), "Loop Take 3");
+    EXPECT_TRUE (w.warnings.isEmpty());
+}
+
+TEST (MainPanelActions, BadDropsWarnAndLeaveTheGrooveAlone)
+{
+    OpenWindow w;
+    w.processor.loadTemplate ("Swing60");
+    const auto before = playedNoteOns (w.processor);
+    auto folder = makeTestFolder ("bad-drops");
+
+    struct Case { juce::String name; std::string bytes; const char* warning; };
+    const Case cases[] = {
+        { "Damaged.mid", "MThd\x00\x00\x00\x06\x00\x01\x00\x05\x01\xe0MTrk\xff\xff\xff\xff", "MIDI Import Failed" },
+        { "Empty.midi", "", "MIDI Import Failed" },
+        { "Letter.mid", "Dear producer, this is not a MIDI file.", "MIDI Import Failed" },
+        { "Silence.wav", "RIFF....WAVEfmt ", "Audio Import Failed" },
+        { "Notes.txt", "hello", nullptr },      // not a groove file: ignored
+        { "Song.mp3", "ID3\x03\x00", nullptr }, // the drop zone does not take it
+    };
+    for (const auto& c : cases)
+    {
+        w.warnings.clear();
+        const auto file = writeBytes (folder.getChildFile (c.name), c.bytes.data(), c.bytes.size());
+        w.panel->handleDroppedFile (file.getFullPathName());
+        pumpMessages (20);
+        EXPECT_EQ (w.warnings, c.warning != nullptr ? juce::StringArray { c.warning } : juce::StringArray()) << c.name;
+        EXPECT_EQ (w.processor.getCurrentTemplateName(), "Swing60") << c.name;
+    }
+    EXPECT_EQ (playedNoteOns (w.processor), before);
+}
+
+TEST (MainPanelActions, SavingSelectsAndLoadsTheSavedGrooveAndStaysInsideThePresets)
+{
+    OpenWindow w;
+    w.engine().editStepWithUndo (2, 0.3f, 0.2f);
+    w.engine().commitEdit();
+
+    w.panel->handleSaveDialogResult (1, "  Beat ", "Custom");
+    pumpMessages();
+    EXPECT_EQ (w.panel->getGrooveASelector()->getText(), "Custom - Beat");
+    EXPECT_EQ (w.processor.getCurrentTemplateName(), "Custom - Beat");
+    EXPECT_TRUE (w.processor.presetFileFor ("Beat", "Custom").existsAsFile());
+
+    // An empty name saves under a dated default name.
+    const auto namesBefore = w.processor.getAvailableTemplates();
+    w.panel->handleSaveDialogResult (1, "   ", "Custom");
+    bool dated = false;
+    for (const auto& name : w.processor.getAvailableTemplates())
+        dated |= ! namesBefore.contains (name) && name.startsWith ("Custom - My_Groove_");
+    EXPECT_TRUE (dated);
+
+    // A typed path cannot leave the presets tree.
+    const auto root = w.processor.getTemplateLibrary().getPresetsRoot();
+    w.panel->handleSaveDialogResult (1, "../../../escaped", "../../outside");
+    EXPECT_TRUE (w.processor.presetFileFor ("../../../escaped", "../../outside").isAChildOf (root));
+    EXPECT_FALSE (root.getParentDirectory().getChildFile ("escaped.groove").exists());
+    EXPECT_FALSE (root.getParentDirectory().getParentDirectory().getChildFile ("outside").exists());
+
+    // Cancel does nothing.
+    const auto names = w.processor.getAvailableTemplates();
+    w.panel->handleSaveDialogResult (0, "Ignored", "Custom");
+    EXPECT_EQ (w.processor.getAvailableTemplates(), names);
+}
+
+TEST (MainPanelActions, AFailedSaveWarnsAndChangesNothing)
+{
+    OpenWindow w;
+    // A file where the category folder must go makes the save fail.
+    const auto blocked = w.processor.presetFileFor ("Beat", "Blocked").getParentDirectory();
+    blocked.getParentDirectory().createDirectory();
+    blocked.replaceWithText ("in the way");
+    const auto names = w.processor.getAvailableTemplates();
+
+    EXPECT_FALSE (w.panel->saveGroove ("Beat", "Blocked"));
+    EXPECT_EQ (w.warnings, (juce::StringArray { "Save Error" }));
+    EXPECT_EQ (w.processor.getAvailableTemplates(), names);
+    EXPECT_TRUE (blocked.existsAsFile());
+    blocked.deleteFile();
+}
+
+TEST (MainPanelActions, GroupedBlocksFromTheSelectionAndTheirReports)
+{
+    OpenWindow w;
+    auto* grid = w.panel->getStepGrid();
+    const auto clickStep = [grid] (int step, int modifiers)
+    {
+        const auto at = grid->getStepHitBounds (step).getCentre();
+        const auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | modifiers);
+        grid->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                           grid, grid, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false));
+        grid->mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                         grid, grid, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false));
+    };
+
+    clickStep (8, 0);
+    w.panel->createGroupedBlockFromSelection(); // one step: no block
+    EXPECT_TRUE (w.processor.getGroupedBlocks().empty());
+    EXPECT_EQ (grid->getSelectedSteps(), (std::vector<int> { 8 }));
+
+    clickStep (10, juce::ModifierKeys::shiftModifier);
+    w.panel->createGroupedBlockFromSelection();
+    const auto blocks = w.processor.getGroupedBlocks();
+    ASSERT_EQ (blocks.size(), 1u);
+    EXPECT_EQ (blocks[0].startStep, 8);
+    EXPECT_EQ (blocks[0].endStep, 10);
+    EXPECT_TRUE (grid->getSelectedSteps().empty());
+
+    // The engine's report arrives as a message: both block panels show the new block.
+    pumpMessages();
+    EXPECT_EQ (grid->getGroupedBlockPanel().getActiveBlockId(), blocks[0].id);
+    EXPECT_EQ (w.panel->getMicrotimingPanel()->getActiveBlockId(), blocks[0].id);
+}
+
+TEST (MainPanelActions, BrowserPreviewsReachTheProcessorAndOnlyOneOpens)
+{
+    OpenWindow w;
+    w.panel->browseVelocityPatterns();
+    auto* overlay = PresetBrowserOverlay::findIn (*w.panel);
+    ASSERT_NE (overlay, nullptr);
+    w.panel->browseGrooveA(); // refused while one is open
+    EXPECT_EQ (PresetBrowserOverlay::findIn (*w.panel), overlay);
+
+    overlay->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    overlay->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    const auto previewed = overlay->getFilteredItems()[1];
+    EXPECT_EQ (w.processor.getSelectedVelocityPattern(), previewed); // each step is heard at once
+    EXPECT_EQ (w.panel->getVelocityPatternSelector()->getText(), previewed);
+    EXPECT_FALSE (overlay->isDismissed());
+
+    overlay->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    pumpMessages();
+    EXPECT_EQ (PresetBrowserOverlay::findIn (*w.panel), nullptr);
+
+    w.panel->browseGrooveA();
+    overlay = PresetBrowserOverlay::findIn (*w.panel);
+    ASSERT_NE (overlay, nullptr);
+    overlay->getSearchBox().setText ("swing6", true);
+    pumpMessages (20);
+    const int row = overlay->getFilteredItems().indexOf ("Swing67");
+    ASSERT_GE (row, 0);
+    overlay->choosePreset (row);
+    pumpMessages();
+    EXPECT_EQ (w.processor.getCurrentTemplateName(), "Swing67");
+    EXPECT_EQ (w.panel->getGrooveASelector()->getText(), "Swing67");
+}
