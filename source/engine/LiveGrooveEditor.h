@@ -99,7 +99,9 @@ public:
 
     //==============================================================================
     // Grouped blocks (message thread, under the editor lock)
-    static constexpr int maxBlockSubdivisions = 128;
+    // The microtiming panel offers up to 256 notes per block (16 per step) and the POW curve (4).
+    static constexpr int maxBlockSubdivisions = 256;
+    static constexpr int maxEnvelopeType = 4;
 
     int createGroupedBlock (const std::vector<int>& steps);
     void updateGroupedBlock (int id, int subdivisions, float tension, float rotation, float velocity);

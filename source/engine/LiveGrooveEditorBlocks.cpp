@@ -123,7 +123,7 @@ void LiveGrooveEditor::updateGroupedBlock (int id, int subdivisions, float tensi
     rotation = std::clamp (finiteOr (rotation, 0.0f), 0.0f, 1.0f);
     gate = std::clamp (finiteOr (gate, 100.0f), 10.0f, 100.0f);
     fade = std::clamp (finiteOr (fade, 0.0f), -100.0f, 100.0f);
-    envelopeType = std::clamp (envelopeType, 0, 3);
+    envelopeType = std::clamp (envelopeType, 0, maxEnvelopeType);
 
     applyBlockUpdate (id, "LiveGrooveEditor::updateGroupedBlock (extended) - Block %d not found", [&] (GroupedBlock& block)
     {

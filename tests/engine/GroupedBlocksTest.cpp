@@ -122,8 +122,8 @@ TEST (GroupedBlocks, RandomRequestsNeverLeaveOverlappingBlocks)
     for (size_t i = 0; i < blocks.size(); ++i)
     {
         EXPECT_TRUE (blocks[i].startStep >= 0 && blocks[i].endStep < 64 && blocks[i].startStep <= blocks[i].endStep);
-        EXPECT_TRUE (blocks[i].subdivisions >= 1 && blocks[i].subdivisions <= 128);
-        EXPECT_TRUE (blocks[i].gate >= 10.0f && blocks[i].gate <= 100.0f && blocks[i].envelopeType >= 0 && blocks[i].envelopeType <= 3);
+        EXPECT_TRUE (blocks[i].subdivisions >= 1 && blocks[i].subdivisions <= 256);
+        EXPECT_TRUE (blocks[i].gate >= 10.0f && blocks[i].gate <= 100.0f && blocks[i].envelopeType >= 0 && blocks[i].envelopeType <= 4);
         for (size_t j = i + 1; j < blocks.size(); ++j)
             EXPECT_GT (std::max (blocks[i].startStep, blocks[j].startStep), std::min (blocks[i].endStep, blocks[j].endStep))
                 << "blocks " << blocks[i].id << " and " << blocks[j].id << " overlap";
@@ -139,12 +139,12 @@ TEST (GroupedBlocks, UpdatesClampAndWriteTheSubdivisionsOntoTheGrid)
     const int id = engine.createGroupedBlock ({ 4, 5, 6, 7 });
 
     engine.updateGroupedBlock (id, 300, 0.0f, 0.0f, -1.0f);
-    EXPECT_EQ (engine.getBlockManager().findBlock (id)->subdivisions, 128);
-    EXPECT_EQ (engine.getCurrentGroove()->getGroupedBlocks()[0].subdivisions, 128);
+    EXPECT_EQ (engine.getBlockManager().findBlock (id)->subdivisions, 256);
+    EXPECT_EQ (engine.getCurrentGroove()->getGroupedBlocks()[0].subdivisions, 256);
 
-    engine.updateGroupedBlock (id, 4, std::nanf (""), 0.0f, 50.0f, 0.0f, 4);
+    engine.updateGroupedBlock (id, 4, std::nanf (""), 0.0f, 50.0f, 0.0f, 9); // POW is the last curve
     const auto block = engine.getBlockManager().findBlock (id);
-    EXPECT_EQ (block->envelopeType, 3);
+    EXPECT_EQ (block->envelopeType, 4);
     EXPECT_EQ (block->tension, 0.0f);
     EXPECT_EQ (block->gate, 50.0f);
     for (int step = 4; step <= 7; ++step)

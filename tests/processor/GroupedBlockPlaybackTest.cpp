@@ -144,7 +144,7 @@ TEST (GroupedBlockPlayback, BadRequestsAreRefusedWithoutChangingAnything)
     EXPECT_EQ (processor.getGroupedBlocks()[0].subdivisions, 1);
 
     processor.handleBlockRequest (UpdateBlockMessage (1000, 100000, 5.0f, -3.0f));
-    EXPECT_EQ (processor.getGroupedBlocks()[0].subdivisions, 128);
+    EXPECT_EQ (processor.getGroupedBlocks()[0].subdivisions, LiveGrooveEditor::maxBlockSubdivisions);
     EXPECT_EQ (processor.getGroupedBlocks()[0].tension, 1.0f);
     EXPECT_EQ (processor.getGroupedBlocks()[0].rotation, 0.0f);
 
