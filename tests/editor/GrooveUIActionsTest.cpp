@@ -252,3 +252,25 @@ TEST (MainPanelActions, BrowserPreviewsReachTheProcessorAndOnlyOneOpens)
     EXPECT_EQ (w.processor.getCurrentTemplateName(), "Swing67");
     EXPECT_EQ (w.panel->getGrooveASelector()->getText(), "Swing67");
 }
+
+TEST (MainPanelActions, MicrotimingPanelChangesReachPlayback)
+{
+    OpenWindow w;
+    w.processor.handleBlockRequest (CreateBlockMessage ({ 4, 5, 6, 7 }));
+    pumpMessages();
+    auto* micro = w.panel->getMicrotimingPanel();
+    ASSERT_GT (micro->getActiveBlockId(), 0);
+    EXPECT_TRUE (micro->getDivisionsSlider().isVisible());
+
+    micro->getDivisionsSlider().setValue (6.0, juce::sendNotificationSync);
+    micro->getEnvelopeSelector().setSelectedId (5, juce::sendNotificationSync);
+    const auto block = w.processor.getGroupedBlocks().front();
+    EXPECT_EQ (block.subdivisions, 6);
+    EXPECT_EQ (block.envelopeType, 4);
+
+    // Steps 4-7 span samples 24000-48000 at 120 BPM: six notes there, the rest of the bar straight.
+    int inBlock = 0;
+    for (const auto& note : playedNoteOns (w.processor))
+        inBlock += note.sample >= 24000 && note.sample < 48000 ? 1 : 0;
+    EXPECT_EQ (inBlock, 6);
+}

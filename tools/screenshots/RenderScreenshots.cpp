@@ -76,8 +76,18 @@ bool renderWindow (const juce::File& folder)
     processor.loadTemplate ("Swing67");
     shapeGroove (*processor.getLiveGrooveEditor());
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    return editor != nullptr
-           && writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), folder.getChildFile ("pulsekin-editor.png"));
+    if (editor == nullptr)
+        return false;
+
+    // A grouped block, selected: the microtiming panel shows it.
+    auto& engine = *processor.getLiveGrooveEditor();
+    const int id = processor.handleBlockRequest (CreateBlockMessage ({ 36, 37, 38, 39 }));
+    engine.updateGroupedBlock (id, 7, 0.45f, 0.0f, 70.0f, -30.0f, 1);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    const bool written = writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
+                                   folder.getChildFile ("pulsekin-editor.png"));
+    processor.editorBeingDeleted (editor.get());
+    return written;
 }
 // The browser over the window: Groove A's library, one category chosen, an entry highlighted.
 bool renderBrowser (const juce::File& folder)
