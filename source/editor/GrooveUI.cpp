@@ -43,10 +43,8 @@ GrooveUI::GrooveUI (TactwrightAudioProcessor* processor) : processorRef (process
         grooveEditor->setOwner (this);
         addAndMakeVisible (*grooveEditor);
 
-        midiExportButton = std::make_unique<DragButton> (processorRef);
+        midiExportButton = std::make_unique<DragButton> (*processorRef);
         midiExportButton->setTooltip ("Export MIDI - Click and drag this button to export the current groove as a MIDI file to your DAW or file system");
-        midiExportButton->setColour (juce::TextButton::buttonColourId, Palette::atAlpha (Palette::electricCyan, 0.8));
-        midiExportButton->setColour (juce::TextButton::textColourOffId, Palette::background);
         addAndMakeVisible (*midiExportButton);
     }
     else

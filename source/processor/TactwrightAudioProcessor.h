@@ -5,6 +5,7 @@
 #include "library/VelocityPatterns.h"
 #include "processor/ExternalMidiOutputDevice.h"
 #include "processor/GrooveChangeMessage.h"
+#include "processor/TemporaryExportFiles.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -175,6 +176,9 @@ private:
     juce::String midiOutputDeviceName;
 
     std::unique_ptr<ReadyToSaveTimer> readyTimer;
+
+    // Drag-export files waiting for deletion outlive a closed window, but not the plug-in.
+    juce::SharedResourcePointer<TemporaryExportFiles> temporaryExportFiles;
 
     // An unreadable state block, handed back to the host until the groove changes.
     juce::MemoryBlock preservedUnreadableState;
