@@ -29,7 +29,7 @@ TEST (MainPanel, ChildrenSitWhereTheLayoutPutsThemAtNativeSize)
         { "Groove2Selector", { 252, 4, 110, 22 } },       { "CombinationSelector", { 368, 4, 110, 22 } },
         { "CombineButton", { 484, 4, 110, 22 } },         { "ClearGrooveButton", { 600, 4, 110, 22 } },
         { "InfectifyButton", { 716, 4, 110, 22 } },       { "ScaleSelector", { 832, 4, 45, 22 } },
-        { "Export MIDI", { 1080, 4, 100, 22 } },          { "ActiveStepsSlider", { 30, 190, 1140, 20 } },
+        { "MIDI_Export", { 1080, 4, 100, 22 } },          { "ActiveStepsSlider", { 30, 190, 1140, 20 } },
     };
     for (const auto& c : cases)
     {
@@ -141,7 +141,7 @@ TEST (MainPanel, WithoutAProcessorItBuildsWithoutGridOrExport)
     GrooveUI panel (nullptr);
     panel.setBounds (0, 0, 1200, 700);
     EXPECT_EQ (panel.getStepGrid(), nullptr);
-    EXPECT_EQ (childNamed (panel, "Export MIDI"), nullptr);
+    EXPECT_EQ (childNamed (panel, "MIDI_Export"), nullptr);
     juce::Image image (juce::Image::ARGB, 1200, 700, true);
     juce::Graphics g (image);
     panel.paintEntireComponent (g, false);
