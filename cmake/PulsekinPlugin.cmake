@@ -34,6 +34,13 @@ target_compile_definitions(Pulsekin PUBLIC
 
 target_link_libraries(Pulsekin PUBLIC pulsekin_core)
 
+# A MIDI effect needs no audio input: the Standalone app opens its audio device for output only,
+# so it neither asks for a microphone nor shows the "input muted" banner. The plug-in formats keep
+# the buses the host sees.
+if(TARGET Pulsekin_Standalone)
+    target_compile_definitions(Pulsekin_Standalone PRIVATE "JucePlugin_PreferredChannelConfigurations={0,2}")
+endif()
+
 # Newer JUCE (8) links its whole plug-in client module into the plug-in's shared code, and with it
 # every module it depends on: those would be compiled a second time there, beside pulsekin_juce,
 # and the plug-in would carry two JUCE builds. Keep only the client module's own sources and

@@ -62,6 +62,12 @@ GrooveUI::GrooveUI (TactwrightAudioProcessor* processor) : processorRef (process
 
     createMidiOutputControls();
 
+    if (processorRef != nullptr && processorRef->hasOwnTransport())
+    {
+        transportBar = std::make_unique<StandaloneTransportBar> (processorRef->getStandaloneTransport());
+        addAndMakeVisible (*transportBar);
+    }
+
     fileDropZone = std::make_unique<FileDropZone>();
     fileDropZone->setTooltip ("File Drop Zone - Drag and drop MIDI files (.mid, .midi) or audio files (.wav, .aiff, .flac, .mp3) here to extract and import their groove into the editor.");
     addAndMakeVisible (*fileDropZone);

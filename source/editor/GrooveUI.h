@@ -9,6 +9,7 @@
 #include "components/ParameterKnob.h"
 #include "components/PresetBrowserDataProvider.h"
 #include "engine/BlockMessages.h"
+#include "components/StandaloneTransportBar.h"
 #include "components/StepGridOwner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -121,6 +122,7 @@ public:
     juce::TextButton* getClearButton() const noexcept { return clearButton.get(); }
     juce::TextButton* getInfectifyButton() const noexcept { return infectifyButton.get(); }
     juce::TextButton* getSaveButton() const noexcept { return saveButton.get(); }
+    StandaloneTransportBar* getTransportBar() const noexcept { return transportBar.get(); }
     juce::TextButton* getScaleButton() const noexcept { return scaleButton.get(); }
     GroupedBlockMicrotimingPanel* getMicrotimingPanel() const noexcept override { return groupedBlockMicrotimingPanel.get(); }
 
@@ -170,6 +172,7 @@ private:
     std::unique_ptr<DragButton> midiExportButton;
     std::unique_ptr<FileDropZone> fileDropZone;
     std::unique_ptr<GroupedBlockMicrotimingPanel> groupedBlockMicrotimingPanel;
+    std::unique_ptr<StandaloneTransportBar> transportBar; // Standalone app only
     std::unique_ptr<juce::ToggleButton> midiOutputEnabledToggle;
     std::unique_ptr<juce::ComboBox> midiDeviceSelector;
     std::unique_ptr<juce::Slider> midiChannelSlider, midiBaseNoteSlider;

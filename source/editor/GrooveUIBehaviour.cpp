@@ -176,6 +176,8 @@ void GrooveUI::timerCallback()
     updateParameterControls();
     if (grooveEditor != nullptr && processorRef != nullptr)
         grooveEditor->updatePlaybackPosition (processorRef->getCurrentPositionSixteenths(), processorRef->isHostPlaying());
+    if (transportBar != nullptr)
+        transportBar->refresh();
 }
 
 // The panel draws nothing that depends on the grid's selection.

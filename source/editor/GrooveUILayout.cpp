@@ -71,6 +71,9 @@ void GrooveUI::resized()
     }
 
     layOutMidiOutputControls();
+    // Under the logo, left of the knobs: room the plug-in layout leaves empty.
+    if (transportBar != nullptr)
+        transportBar->setBounds (20, 100, 330, 56);
 }
 
 // The MIDI output group sits right of the knobs, in the knob row's free space, clear of every

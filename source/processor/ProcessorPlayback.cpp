@@ -37,6 +37,7 @@ void TactwrightAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     double positionSixteenths = 0.0;
     bool playing = false;
 
+    bool positionKnown = false;
     if (auto* hostPlayHead = getPlayHead())
     {
         if (const auto position = hostPlayHead->getPosition())
@@ -46,9 +47,19 @@ void TactwrightAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
             if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
                 positionSixteenths = *ppq * 4.0;
             playing = position->getIsPlaying();
-            hostIsPlaying.store (playing, std::memory_order_relaxed);
+            positionKnown = true;
         }
     }
+    if (! positionKnown && hasOwnTransport())
+    {
+        const auto block = standaloneTransport.advance (buffer.getNumSamples(), fallbackSampleRateForAudioThread());
+        tempo = usableTempo (block.bpm);
+        positionSixteenths = block.ppqPosition * 4.0;
+        playing = block.playing;
+        positionKnown = true;
+    }
+    if (positionKnown)
+        hostIsPlaying.store (playing, std::memory_order_relaxed);
 
     // Shown by the window, read without ordering needs: relaxed stores keep the block cheap.
     currentBPM.store (tempo, std::memory_order_relaxed);

@@ -5,6 +5,7 @@
 #include "library/VelocityPatterns.h"
 #include "processor/ExternalMidiOutputDevice.h"
 #include "processor/GrooveChangeMessage.h"
+#include "processor/StandaloneTransport.h"
 #include "processor/TemporaryExportFiles.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -87,6 +88,11 @@ public:
     int getMidiBaseNote() const noexcept { return midiBaseNote.load (std::memory_order_relaxed); }
     void setMidiBaseNote (int note) noexcept { midiBaseNote.store (note, std::memory_order_relaxed); }
     int getDroppedExternalMidiEvents() const noexcept { return midiOutputDevice.getDroppedEventCount(); }
+
+    // The Standalone app has no host to play it: it plays from its own transport, which its window
+    // shows. Plug-in formats always follow the host.
+    bool hasOwnTransport() const noexcept { return wrapperType == wrapperType_Standalone; }
+    StandaloneTransport& getStandaloneTransport() noexcept { return standaloneTransport; }
 
     //==============================================================================
     // Groove operations (message thread)
@@ -176,6 +182,7 @@ private:
     juce::String midiOutputDeviceName;
 
     std::unique_ptr<ReadyToSaveTimer> readyTimer;
+    StandaloneTransport standaloneTransport;
 
     // Drag-export files waiting for deletion outlive a closed window, but not the plug-in.
     juce::SharedResourcePointer<TemporaryExportFiles> temporaryExportFiles;
