@@ -2,6 +2,7 @@
 #include "processor/ExternalMidiRewrite.h"
 #include "processor/TactwrightAudioProcessor.h"
 #include "support/MidiCapture.h"
+#include "support/PlaybackCapture.h"
 #include "support/RecordingMidiPorts.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,10 @@ TEST (ExternalMidiOutput, OpensTheFirstPortAndReportsEveryOutcome)
         EXPECT_EQ (ports->openPortsNow(), c.opens ? 1 : 0) << c.name;
         EXPECT_TRUE (capture.getText().contains (c.message)) << c.name;
     }
+
+    // A failed choice leaves playback to the host as it was.
+    processor.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (playedNoteOns (processor).size(), 16u);
 
     // Closing with nothing open leaves the switch alone; releasing resources closes the device.
     processor.setMidiOutputEnabled (true);
