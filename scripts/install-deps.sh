@@ -10,7 +10,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev
     lv2-dev lilv-utils
     libgtest-dev libbenchmark-dev
-    python3 python3-mido
+    python3 python3-mido libcli11-dev
     xvfb openbox x11-apps x11-utils xdotool netpbm
     clang libclang-rt-14-dev
 )

@@ -22,6 +22,16 @@ if [ -d "$artefacts/LV2/Pulsekin.lv2" ]; then
     fi
 fi
 
+mkdir -p "$HOME/.local/bin"
+install -m 755 "$build_dir/tools/pulsekin-groove" "$HOME/.local/bin/pulsekin-groove"
+echo "Installed $HOME/.local/bin/pulsekin-groove"
+
 # The demo's plug-in instance keeps its preset tree in the build folder, not in the user's.
 PULSEKIN_PRESETS_ROOT="$build_dir/demo-presets" \
     "$build_dir/tools/pulsekin_demo" "$HOME/.vst3/Pulsekin.vst3" "$root/pulsekin-demo.mid"
+
+# The command-line program on the same grooves: a groove rendered, then laid over the demo's file.
+PULSEKIN_PRESETS_ROOT="$build_dir/demo-presets" "$HOME/.local/bin/pulsekin-groove" render Swing67 --bars 2 \
+    -o "$build_dir/demo-swing67.mid"
+PULSEKIN_PRESETS_ROOT="$build_dir/demo-presets" "$HOME/.local/bin/pulsekin-groove" apply --groove Swing67 \
+    --timing 60 "$root/pulsekin-demo.mid" -o "$root/pulsekin-demo-swung.mid"

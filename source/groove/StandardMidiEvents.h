@@ -4,6 +4,12 @@
 
 namespace Pulsekin
 {
+// A track in time order where, at one time, meta events come first, then note-offs, other events
+// and note-ons last: where a note ends on the tick another starts, a reader must see the note-off
+// first or it pairs the new note-on with the old note-off. With wholeTicks, times are rounded
+// first (as a file stores them).
+juce::MidiMessageSequence inTimeOrderWithNoteOffsFirst (const juce::MidiMessageSequence& source, bool wholeTicks);
+
 // 4/4 with the standard 24 MIDI clocks per metronome click and 8 thirty-seconds per quarter note.
 // JUCE's timeSignatureMetaEvent writes 1 and 96, which some readers take literally.
 inline juce::MidiMessage standardTimeSignatureMetaEvent()

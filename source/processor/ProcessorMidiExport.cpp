@@ -14,34 +14,6 @@ namespace
 {
 constexpr int ticksPerQuarter = 32767;
 
-// Ticks become whole numbers here, as the file stores them. Where a note ends on the tick the next
-// one starts, the note-off must come first: real-valued ticks a hair apart can otherwise round to
-// one tick in the wrong order, and readers would pair the new note-on with the old note-off.
-juce::MidiMessageSequence onWholeTicksWithNoteOffsFirst (const juce::MidiMessageSequence& source)
-{
-    std::vector<juce::MidiMessage> messages;
-    for (int i = 0; i < source.getNumEvents(); ++i)
-    {
-        auto message = source.getEventPointer (i)->message;
-        message.setTimeStamp (std::round (message.getTimeStamp()));
-        messages.push_back (message);
-    }
-
-    const auto rank = [] (const juce::MidiMessage& m) { return m.isMetaEvent() ? 0 : m.isNoteOff() ? 1 : m.isNoteOn() ? 3 : 2; };
-    std::stable_sort (messages.begin(), messages.end(), [&rank] (const juce::MidiMessage& a, const juce::MidiMessage& b)
-    {
-        if (! Pulsekin::exactlyEqual (a.getTimeStamp(), b.getTimeStamp()))
-            return a.getTimeStamp() < b.getTimeStamp();
-        return rank (a) < rank (b);
-    });
-
-    juce::MidiMessageSequence ordered;
-    for (const auto& message : messages)
-        ordered.addEvent (message);
-    ordered.updateMatchedPairs();
-    return ordered;
-}
-
 bool writeMidiFileAtomically (const juce::MidiFile& midi, const juce::File& target)
 {
     if (target.isDirectory()) // never replace a folder, even an empty one, with an export
@@ -64,6 +36,11 @@ bool writeMidiFileAtomically (const juce::MidiFile& midi, const juce::File& targ
 
 std::unique_ptr<juce::MidiFile> TactwrightAudioProcessor::createMidiFile() const
 {
+    return createMidiFile (currentBPM.load(), 0, 36, 1);
+}
+
+std::unique_ptr<juce::MidiFile> TactwrightAudioProcessor::createMidiFile (double bpm, int barsWanted, int note, int channel) const
+{
     auto* groove = getCurrentGroove();
     if (groove == nullptr || ! groove->isValid())
     {
@@ -79,7 +56,28 @@ std::unique_ptr<juce::MidiFile> TactwrightAudioProcessor::createMidiFile() const
     if (notes == nullptr || notes->getNumEvents() == 0)
         return nullptr;
 
-    const double bpm = currentBPM.load();
+    // Other lengths repeat the pattern (or cut it) bar by bar; another note or channel moves the
+    // groove's note 36 on channel 1 there.
+    if (barsWanted > 0 && barsWanted != bars)
+    {
+        const double patternLength = bars * 4.0 * ticksPerQuarter;
+        juce::MidiMessageSequence repeated;
+        for (int copy = 0; copy * bars < barsWanted; ++copy)
+            repeated.addSequence (*notes, copy * patternLength, 0.0, barsWanted * 4.0 * ticksPerQuarter);
+        repeated.updateMatchedPairs();
+        *notes = repeated;
+    }
+    if (note != 36 || channel != 1)
+        for (int i = 0; i < notes->getNumEvents(); ++i)
+        {
+            auto& message = notes->getEventPointer (i)->message;
+            if (message.isNoteOnOrOff())
+            {
+                message.setNoteNumber (juce::jlimit (0, 127, note + message.getNoteNumber() - 36));
+                message.setChannel (juce::jlimit (1, 16, channel));
+            }
+        }
+
     const double tempo = std::isfinite (bpm) && bpm > 0.0 ? bpm : 120.0;
     const auto microsecondsPerQuarter = static_cast<int> (60000000.0 / tempo);
 
@@ -92,7 +90,7 @@ std::unique_ptr<juce::MidiFile> TactwrightAudioProcessor::createMidiFile() const
 
     auto file = std::make_unique<juce::MidiFile>();
     file->setTicksPerQuarterNote (ticksPerQuarter);
-    file->addTrack (onWholeTicksWithNoteOffsFirst (track));
+    file->addTrack (Pulsekin::inTimeOrderWithNoteOffsFirst (track, true));
     return file;
 }
 

@@ -136,6 +136,8 @@ public:
 
     // MIDI export
     std::unique_ptr<juce::MidiFile> createMidiFile() const;
+    // The same at a given tempo, over a number of bars (0: the export's own), on a note and channel.
+    std::unique_ptr<juce::MidiFile> createMidiFile (double bpm, int bars, int note, int channel) const;
     bool exportMidiToFile (const juce::File& file);
     juce::String exportMidiToTempFile();
 
