@@ -120,7 +120,9 @@ TEST (StepGridEditing, ATinyMoveOrAStrayMouseUpEditsNothing)
     f.release ({ 300.0f, 200.0f }, { 300.0f, 200.0f }); // no press before it
     f.grid->mouseDrag (syntheticMouseEvent (*f.grid, { 10.0f, 10.0f }, GridFixture::left()));
     EXPECT_EQ (playedNoteOns (f.processor), before);
-    EXPECT_FALSE (f.engine().canUndo() && f.engine().getStepVelocity (10) != 0.2f);
+    EXPECT_FLOAT_EQ (f.engine().getStepVelocity (10), 0.2f);
+    EXPECT_FLOAT_EQ (f.engine().getStepTiming (10), 0.0f);
+    EXPECT_FALSE (f.grid->isDragging());
 }
 
 TEST (StepGridEditing, OneUndoAfterDraggingThreeStepsRestoresWhatPlaybackHears)
