@@ -20,18 +20,10 @@ DragButton::DragButton (TactwrightAudioProcessor& p) : juce::Button ("MIDI_Expor
     };
 }
 
-bool DragButton::isEnabledWithAncestors() const
-{
-    for (const auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
-        if (! c->isEnabled())
-            return false;
-    return true;
-}
-
 void DragButton::mouseDown (const juce::MouseEvent& e)
 {
     juce::Button::mouseDown (e);
-    if (! isEnabledWithAncestors())
+    if (! isEnabled())
     {
         Pulsekin::logLine ("DragButton: Button is disabled");
         return;
@@ -44,7 +36,7 @@ void DragButton::mouseDown (const juce::MouseEvent& e)
 
 void DragButton::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! isEnabledWithAncestors() || isDragging)
+    if (! isEnabled() || isDragging)
         return;
     if (juce::roundToInt (mouseDownPosition.getDistanceFrom (e.getPosition())) <= 5)
         return;
@@ -121,7 +113,7 @@ juce::Image DragButton::createDragImage()
 
 void DragButton::paintButton (juce::Graphics& g, bool highlighted, bool pressed)
 {
-    const bool enabled = isEnabledWithAncestors();
+    const bool enabled = isEnabled();
     juce::Colour fill, outline;
     if ((pressed && enabled) || isDragging)
         fill = Palette::atAlpha (Palette::electricCyan, 0.4), outline = Palette::atAlpha (Palette::electricCyan, 0.8);

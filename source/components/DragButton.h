@@ -34,7 +34,6 @@ public:
     void paintButton (juce::Graphics& g, bool highlighted, bool pressed) override;
 
 private:
-    bool isEnabledWithAncestors() const;
     void startDrag();
     static juce::Image createDragImage();
 

@@ -150,6 +150,9 @@ private:
     // Category headings and template items, in the given category order, ids from firstId.
     void addTemplatesByCategory (juce::ComboBox& box, int firstId, bool factoryFirst);
     static bool selectItemWithText (juce::ComboBox& box, const juce::String& text);
+    // The id of the first item with exactly this text; 0 when there is none.
+    static int itemIdWithText (const juce::ComboBox& box, const juce::String& text);
+    void showBrowsedChoice (juce::ComboBox& box, const juce::String& name);
     void markGridForRebuild();
 
     void createHeaderControls();
@@ -161,7 +164,6 @@ private:
     void wireActions();
     void syncActiveStepsSlider();
     void clearBlockPanels();
-    juce::String exactTemplateItem (const juce::String& name) const;
 
     TactwrightAudioProcessor* processorRef = nullptr;
     std::unique_ptr<BrowserTriggerComboBox> grooveTemplateSelector, velocityPatternSelector, groove2Selector, combinationSelector;

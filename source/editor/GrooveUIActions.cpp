@@ -86,13 +86,7 @@ void GrooveUI::clearGroove()
         return;
 
     // The load is requested asynchronously, also when "Straight" is already the selected item.
-    int straightId = 0;
-    for (int i = 0; i < grooveTemplateSelector->getNumItems(); ++i)
-        if (grooveTemplateSelector->getItemText (i) == "Straight")
-        {
-            straightId = grooveTemplateSelector->getItemId (i);
-            break;
-        }
+    int straightId = itemIdWithText (*grooveTemplateSelector, "Straight");
     if (straightId == 0)
     {
         Pulsekin::logLine ("'Straight' template not found, loading first template");
@@ -151,15 +145,6 @@ void GrooveUI::handleDroppedFile (const juce::String& path)
         Pulsekin::logFormatted ("Unsupported file type: %s\n", path.toRawUTF8());
 }
 
-// The Groove A item that names exactly this template (its text is the template's name).
-juce::String GrooveUI::exactTemplateItem (const juce::String& name) const
-{
-    for (int i = 0; i < grooveTemplateSelector->getNumItems(); ++i)
-        if (grooveTemplateSelector->getItemText (i) == name)
-            return name;
-    return {};
-}
-
 void GrooveUI::importMidiFileFromDrop (const juce::String& path)
 {
     if (! onMidiImportRequested)
@@ -175,7 +160,7 @@ void GrooveUI::importMidiFileFromDrop (const juce::String& path)
     // The library names the groove after the file by the platform's path rules; select exactly it.
     const auto name = Pulsekin::fileFromUserPath (path).getFileNameWithoutExtension();
     populateTemplateSelector();
-    if (exactTemplateItem (name).isNotEmpty())
+    if (itemIdWithText (*grooveTemplateSelector, name) != 0)
     {
         setSelectedTemplate (name);
         handleTemplateSelected();
@@ -307,12 +292,10 @@ bool GrooveUI::saveGroove (const juce::String& name, const juce::String& categor
 
         populateTemplateSelector();
         const auto item = category + " - " + name;
-        if (exactTemplateItem (item).isNotEmpty())
+        if (const int id = itemIdWithText (*grooveTemplateSelector, item); id != 0)
         {
             Pulsekin::logFormatted ("Selected saved groove: '%s'\n", item.toRawUTF8());
-            for (int i = 0; i < grooveTemplateSelector->getNumItems(); ++i)
-                if (grooveTemplateSelector->getItemText (i) == item)
-                    grooveTemplateSelector->setSelectedId (grooveTemplateSelector->getItemId (i), juce::sendNotificationAsync);
+            grooveTemplateSelector->setSelectedId (id, juce::sendNotificationAsync);
         }
         else
         {

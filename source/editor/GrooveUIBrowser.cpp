@@ -12,6 +12,16 @@ void GrooveUI::openPresetBrowser (std::unique_ptr<PresetBrowserDataProvider> pro
     PresetBrowserOverlay::show (this, std::move (provider), std::move (onSelected));
 }
 
+// The chosen name shown in its selector (when an item carries it) and as its tooltip, without
+// the selection handling a user's pick would run.
+void GrooveUI::showBrowsedChoice (juce::ComboBox& box, const juce::String& name)
+{
+    suppressSelectionCallbacks = true;
+    selectItemWithText (box, name);
+    box.setTooltip (name);
+    suppressSelectionCallbacks = false;
+}
+
 void GrooveUI::browseGrooveA()
 {
     juce::Component::SafePointer<GrooveUI> safeThis (this);
@@ -36,10 +46,7 @@ void GrooveUI::browseVelocityPatterns()
     {
         if (safeThis == nullptr)
             return;
-        safeThis->suppressSelectionCallbacks = true;
-        selectItemWithText (*safeThis->velocityPatternSelector, name);
-        safeThis->velocityPatternSelector->setTooltip (name);
-        safeThis->suppressSelectionCallbacks = false;
+        safeThis->showBrowsedChoice (*safeThis->velocityPatternSelector, name);
         if (safeThis->onVelocityPatternRequested)
             safeThis->onVelocityPatternRequested (name);
     });
@@ -53,10 +60,7 @@ void GrooveUI::browseGrooveB()
                        {
                            if (safeThis == nullptr)
                                return;
-                           safeThis->suppressSelectionCallbacks = true;
-                           selectItemWithText (*safeThis->groove2Selector, name);
-                           safeThis->groove2Selector->setTooltip (name);
-                           safeThis->suppressSelectionCallbacks = false;
+                           safeThis->showBrowsedChoice (*safeThis->groove2Selector, name);
                            safeThis->selectedGroove2 = name;
                            if (safeThis->processorRef != nullptr)
                                safeThis->processorRef->setSelectedGroove2 (name);
@@ -71,10 +75,7 @@ void GrooveUI::browseCombinationMethods()
     {
         if (safeThis == nullptr)
             return;
-        safeThis->suppressSelectionCallbacks = true;
-        selectItemWithText (*safeThis->combinationSelector, name);
-        safeThis->combinationSelector->setTooltip (name);
-        safeThis->suppressSelectionCallbacks = false;
+        safeThis->showBrowsedChoice (*safeThis->combinationSelector, name);
         safeThis->selectedCombinationMethod = safeThis->combinationSelector->getSelectedId();
         if (safeThis->processorRef != nullptr)
             safeThis->processorRef->setSelectedCombinationMethod (safeThis->selectedCombinationMethod);

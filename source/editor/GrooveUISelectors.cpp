@@ -27,15 +27,20 @@ struct ScopedFlag
 };
 } // namespace
 
-bool GrooveUI::selectItemWithText (juce::ComboBox& box, const juce::String& text)
+int GrooveUI::itemIdWithText (const juce::ComboBox& box, const juce::String& text)
 {
     for (int index = 0; index < box.getNumItems(); ++index)
         if (box.getItemText (index) == text)
-        {
-            box.setSelectedId (box.getItemId (index), juce::dontSendNotification);
-            return true;
-        }
-    return false;
+            return box.getItemId (index);
+    return 0;
+}
+
+bool GrooveUI::selectItemWithText (juce::ComboBox& box, const juce::String& text)
+{
+    const int id = itemIdWithText (box, text);
+    if (id != 0)
+        box.setSelectedId (id, juce::dontSendNotification);
+    return id != 0;
 }
 
 void GrooveUI::addTemplatesByCategory (juce::ComboBox& box, int firstId, bool factoryFirst)

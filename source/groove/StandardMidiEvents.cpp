@@ -33,4 +33,21 @@ juce::MidiMessageSequence inTimeOrderWithNoteOffsFirst (const juce::MidiMessageS
     ordered.updateMatchedPairs();
     return ordered;
 }
+
+bool writeMidiFileAtomically (const juce::MidiFile& midi, const juce::File& target, int format)
+{
+    if (target.isDirectory())
+        return false;
+
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream stream (temporary.getFile(), 16384);
+        if (! stream.openedOk() || ! midi.writeTo (stream, format))
+            return false;
+        stream.flush();
+        if (stream.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+}
 } // namespace Pulsekin

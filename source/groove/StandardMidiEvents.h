@@ -10,6 +10,10 @@ namespace Pulsekin
 // first (as a file stores them).
 juce::MidiMessageSequence inTimeOrderWithNoteOffsFirst (const juce::MidiMessageSequence& source, bool wholeTicks);
 
+// Writes a MIDI file beside the target and moves it into place, so a failed write never leaves a
+// half-written or mixed file behind. A folder is never replaced, even an empty one.
+bool writeMidiFileAtomically (const juce::MidiFile& midi, const juce::File& target, int format = 1);
+
 // 4/4 with the standard 24 MIDI clocks per metronome click and 8 thirty-seconds per quarter note.
 // JUCE's timeSignatureMetaEvent writes 1 and 96, which some readers take literally.
 inline juce::MidiMessage standardTimeSignatureMetaEvent()

@@ -14,24 +14,6 @@ namespace
 {
 constexpr int ticksPerQuarter = 32767;
 
-bool writeMidiFileAtomically (const juce::MidiFile& midi, const juce::File& target)
-{
-    if (target.isDirectory()) // never replace a folder, even an empty one, with an export
-        return false;
-
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream stream (temporary.getFile(), 16384);
-        if (! stream.openedOk())
-            return false;
-        if (! midi.writeTo (stream, 1))
-            return false;
-        stream.flush();
-        if (stream.getStatus().failed())
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
-}
 } // namespace
 
 std::unique_ptr<juce::MidiFile> TactwrightAudioProcessor::createMidiFile() const
@@ -102,7 +84,7 @@ bool TactwrightAudioProcessor::exportMidiToFile (const juce::File& file)
         if (midi == nullptr)
             return false;
 
-        if (! writeMidiFileAtomically (*midi, file))
+        if (! Pulsekin::writeMidiFileAtomically (*midi, file))
         {
             Pulsekin::logFormatted ("ERROR: Could not create output stream for file: %s\n", file.getFullPathName().toRawUTF8());
             return false;
@@ -132,7 +114,7 @@ juce::String TactwrightAudioProcessor::exportMidiToTempFile()
     const auto target = juce::File::getSpecialLocation (juce::File::tempDirectory)
                             .getChildFile ("Pulsekin_Export_" + juce::String (number) + ".mid");
 
-    if (! writeMidiFileAtomically (*midi, target))
+    if (! Pulsekin::writeMidiFileAtomically (*midi, target))
     {
         Pulsekin::logFormatted ("ERROR: Could not create temp file output stream\n");
         return {};

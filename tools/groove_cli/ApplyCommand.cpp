@@ -5,6 +5,7 @@
 
 #include "groove/GrooveQuantize.h"
 #include "groove/MidiFileReading.h"
+#include "groove/StandardMidiEvents.h"
 #include "processor/TactwrightAudioProcessor.h"
 
 namespace GrooveCli
@@ -16,21 +17,6 @@ bool hasTempo (const juce::MidiFile& file)
     juce::MidiMessageSequence tempos;
     file.findAllTempoEvents (tempos);
     return tempos.getNumEvents() > 0;
-}
-
-// Written beside the target and moved into place, so a failure never leaves half a file.
-bool writeAtomically (const juce::MidiFile& midi, const juce::File& target, int format)
-{
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream stream (temporary.getFile());
-        if (! stream.openedOk() || ! midi.writeTo (stream, format))
-            return false;
-        stream.flush();
-        if (stream.getStatus().failed())
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
 }
 
 int midiFileFormat (const juce::File& file)
@@ -113,7 +99,7 @@ int runApply (const ApplyOptions& options)
         }
 
         target.getParentDirectory().createDirectory();
-        if (! writeAtomically (*grooved, target, juce::jlimit (0, 1, midiFileFormat (input))))
+        if (! Pulsekin::writeMidiFileAtomically (*grooved, target, juce::jlimit (0, 1, midiFileFormat (input))))
         {
             printError (target.getFullPathName() + ": could not be written");
             ++failures;

@@ -3,6 +3,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 
+#include "groove/StandardMidiEvents.h"
 #include "processor/TactwrightAudioProcessor.h"
 
 namespace GrooveCli
@@ -26,16 +27,7 @@ int runRender (const RenderOptions& options)
     }
 
     target.getParentDirectory().createDirectory();
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream stream (temporary.getFile());
-        if (! stream.openedOk() || ! midi->writeTo (stream, 1))
-        {
-            printError (target.getFullPathName() + ": could not be written");
-            return 1;
-        }
-    }
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (! Pulsekin::writeMidiFileAtomically (*midi, target))
     {
         printError (target.getFullPathName() + ": could not be written");
         return 1;
