@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (! Pulsekin::audioChunksFitTheirFile (*stream))
         return 0;
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
-    if (reader == nullptr || reader->numChannels <= 0 || reader->numChannels > 64 || ! (reader->sampleRate > 0.0))
+    if (reader == nullptr || ! Pulsekin::readerCanBeRead (*reader))
         return 0;
 
     // As the import does: at most a few seconds, whatever length the header claims.

@@ -60,6 +60,14 @@ void registerImportFormats (juce::AudioFormatManager& formats)
    #endif
 }
 
+bool readerCanBeRead (const juce::AudioFormatReader& reader)
+{
+    // JUCE's WAV and AIFF readers copy whole frames through a 5760-byte buffer: a frame larger than
+    // that reads nothing and they never finish. At most 64 channels of at most 64 bits fit.
+    return reader.sampleRate > 0.0 && reader.numChannels > 0 && reader.numChannels <= 64 && reader.bitsPerSample >= 1
+           && reader.bitsPerSample <= 64;
+}
+
 bool audioChunksFitTheirFile (juce::InputStream& stream)
 {
     const auto start = stream.getPosition();
@@ -105,7 +113,7 @@ bool extractGrooveFromAudio (const juce::String& path, GrooveTemplate& groove, d
     juce::AudioFormatManager formats;
     registerImportFormats (formats);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels <= 0)
+    if (reader == nullptr || ! readerCanBeRead (*reader))
     {
         logLine ("ERROR: Could not create audio reader");
         return false;

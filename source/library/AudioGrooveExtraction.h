@@ -16,6 +16,10 @@ void registerImportFormats (juce::AudioFormatManager& formats);
 // Other files pass. The stream is left where it was.
 bool audioChunksFitTheirFile (juce::InputStream& stream);
 
+// False for a reader JUCE cannot read safely: no channels, no rate, more than 64 channels or more
+// than 64 bits per sample (an AIFF header claiming 65535 bits makes JUCE's reader loop for ever).
+bool readerCanBeRead (const juce::AudioFormatReader& reader);
+
 // Fills a 16 x 4 groove from the first four bars (at the given tempo) of an audio file: onsets
 // are found, a sixteenth grid is locked to them and each step takes the onset that fits it best.
 // Only those four bars are read from the file. sampleRate is only reported: the analysis runs at
