@@ -75,12 +75,20 @@ bool GrooveTemplate::generateBlockMidiLocked (juce::MidiBuffer& midi, int numSam
     const double repetitionBase = std::floor ((position - loopLength) / loopLength);
     const double lastSample = numSamples - 1;
 
+    // Positions reach us as running sums and carry rounding error far below a sample. A note
+    // within that slack of a block boundary belongs to the block after it, never to the one
+    // before; shifting both ends alike keeps consecutive blocks tiling the timeline.
+    constexpr double slackSamples = 1.0e-6;
+    const double slack = slackSamples / (0.25 * samplesPerQuarter);
+    const double windowStart = position - slack;
+    const double windowEnd = blockEnd - slack;
+
     const auto firstTimeInBlock = [&] (double loopPosition, double& time)
     {
         for (int k = 0; k < 4; ++k)
         {
             const double candidate = (repetitionBase + k) * loopLength + loopPosition;
-            if (candidate >= position && candidate < blockEnd)
+            if (candidate >= windowStart && candidate < windowEnd)
             {
                 time = candidate;
                 return true;
@@ -156,7 +164,7 @@ bool GrooveTemplate::generateBlockMidiLocked (juce::MidiBuffer& midi, int numSam
 
         double time = repetition * loopLength + (timing * stepLength + i * stepLength);
         if (earliestOnly ? ! firstTimeInBlock (timing * stepLength + i * stepLength, time)
-                         : (time < position || time >= blockEnd))
+                         : (time < windowStart || time >= windowEnd))
             return;
         if (! groupedBlocks.empty() && coveredByBlock (i))
             return;

@@ -5,17 +5,6 @@
 
 #include <cmath>
 
-namespace
-{
-constexpr double defaultTempo = 120.0;
-
-// Hosts occasionally report a zero, negative or non-numeric tempo; the grid needs a real one.
-double usableTempo (double tempo) noexcept
-{
-    return std::isfinite (tempo) && tempo > 0.0 ? tempo : defaultTempo;
-}
-} // namespace
-
 double TactwrightAudioProcessor::fallbackSampleRateForAudioThread() const noexcept
 {
     const double hostRate = getSampleRate();
@@ -26,62 +15,72 @@ double TactwrightAudioProcessor::fallbackSampleRateForAudioThread() const noexce
     return 48000.0;
 }
 
-void TactwrightAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+PlayHeadReport TactwrightAudioProcessor::readPlayHead (int numSamples) noexcept
 {
-    const int inputChannels = getTotalNumInputChannels();
-    const int outputChannels = getTotalNumOutputChannels();
-    for (int channel = inputChannels; channel < outputChannels; ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
-
-    double tempo = defaultTempo;
-    double positionSixteenths = 0.0;
-    bool playing = false;
-
-    bool positionKnown = false;
+    PlayHeadReport report;
     if (auto* hostPlayHead = getPlayHead())
     {
         if (const auto position = hostPlayHead->getPosition())
         {
+            report.present = true;
             if (const auto bpm = position->getBpm())
-                tempo = usableTempo (*bpm);
-            if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
-                positionSixteenths = *ppq * 4.0;
-            playing = position->getIsPlaying();
-            positionKnown = true;
+            {
+                report.hasTempo = true;
+                report.bpm = *bpm;
+            }
+            if (const auto ppq = position->getPpqPosition())
+            {
+                report.hasPosition = true;
+                report.ppqPosition = *ppq;
+            }
+            report.isPlaying = position->getIsPlaying();
         }
     }
-    if (! positionKnown && hasOwnTransport())
+
+    // JUCE's Standalone hands over a play head that knows only the sample count: no tempo, no
+    // musical position, never playing. The app's own transport is the timeline then.
+    const bool musicalReport = report.present && (report.hasTempo || report.hasPosition || report.isPlaying);
+    if (hasOwnTransport() && ! musicalReport)
     {
-        const auto block = standaloneTransport.advance (buffer.getNumSamples(), fallbackSampleRateForAudioThread());
-        tempo = usableTempo (block.bpm);
-        positionSixteenths = block.ppqPosition * 4.0;
-        playing = block.playing;
-        positionKnown = true;
+        const auto block = standaloneTransport.advance (numSamples, fallbackSampleRateForAudioThread());
+        report = PlayHeadReport { true, true, block.bpm, true, block.ppqPosition, block.playing };
     }
-    if (positionKnown)
-        hostIsPlaying.store (playing, std::memory_order_relaxed);
+    return report;
+}
+
+void TactwrightAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+    const int inputChannels = getTotalNumInputChannels();
+    const int outputChannels = getTotalNumOutputChannels();
+    for (int channel = inputChannels; channel < outputChannels; ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    const double sampleRate = fallbackSampleRateForAudioThread();
+    const auto timeline = hostTimeline.next (readPlayHead (numSamples), numSamples, sampleRate);
+    hostIsPlaying.store (timeline.playing, std::memory_order_relaxed);
 
     // Shown by the window, read without ordering needs: relaxed stores keep the block cheap.
-    currentBPM.store (tempo, std::memory_order_relaxed);
-    currentPositionSixteenths.store (positionSixteenths, std::memory_order_relaxed);
+    currentBPM.store (timeline.bpm, std::memory_order_relaxed);
+    currentPositionSixteenths.store (timeline.positionSixteenths, std::memory_order_relaxed);
     lastHostSampleRate.store (getSampleRate(), std::memory_order_relaxed);
 
-    if (! playing)
+    if (! timeline.playing)
     {
         midiMessages.clear();
         if (liveGrooveEditor != nullptr)
             liveGrooveEditor->releaseSoundingNotes (midiMessages);
         // Only the note-offs of notes still sounding: the external device must not keep them either.
         if (midiOutputEnabled.load (std::memory_order_relaxed) && ! midiMessages.isEmpty())
-            sendToExternalMidiOutput (midiMessages, buffer.getNumSamples(), fallbackSampleRateForAudioThread());
+            sendToExternalMidiOutput (midiMessages, numSamples, sampleRate);
         return;
     }
 
-    const double sampleRate = fallbackSampleRateForAudioThread();
     if (liveGrooveEditor != nullptr)
-        liveGrooveEditor->generateMidiGrooveFromProcessor (midiMessages, buffer.getNumSamples(), tempo, sampleRate,
-                                                           positionSixteenths);
+        liveGrooveEditor->generateMidiGrooveFromProcessor (midiMessages, numSamples, timeline.bpm, sampleRate,
+                                                           timeline.positionSixteenths);
 
     if (midiOutputEnabled.load (std::memory_order_relaxed) && ! midiMessages.isEmpty())
-        sendToExternalMidiOutput (midiMessages, buffer.getNumSamples(), sampleRate);
+        sendToExternalMidiOutput (midiMessages, numSamples, sampleRate);
 }

@@ -162,6 +162,10 @@ void TactwrightAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
 {
     currentSampleRate = sampleRate;
     currentBlockSize = samplesPerBlock;
+    hostTimeline.reset();
+    // LV2 hosts send the position only when it changes; JUCE's wrapper then reports nothing.
+    hostTimeline.setReporting (wrapperType == wrapperType_LV2 ? HostTimeline::Reporting::onChangeOnly
+                                                              : HostTimeline::Reporting::everyBlock);
     if (liveGrooveEditor != nullptr)
         liveGrooveEditor->setSampleRateAndBlockSize (sampleRate, samplesPerBlock);
 

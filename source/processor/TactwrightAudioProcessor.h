@@ -5,6 +5,7 @@
 #include "library/VelocityPatterns.h"
 #include "processor/ExternalMidiOutputDevice.h"
 #include "processor/GrooveChangeMessage.h"
+#include "processor/HostTimeline.h"
 #include "processor/StandaloneTransport.h"
 #include "processor/TemporaryExportFiles.h"
 
@@ -153,6 +154,7 @@ private:
     void restoreFromUnreadableState (const void* data, int sizeInBytes);
     void initializeSystems();
     double fallbackSampleRateForAudioThread() const noexcept;
+    PlayHeadReport readPlayHead (int numSamples) noexcept;
     void initializeMidiOutput();
     void sendToExternalMidiOutput (const juce::MidiBuffer& events, int numSamples, double sampleRate) noexcept;
 
@@ -185,6 +187,7 @@ private:
 
     std::unique_ptr<ReadyToSaveTimer> readyTimer;
     StandaloneTransport standaloneTransport;
+    HostTimeline hostTimeline; // audio thread only (reset in prepareToPlay, while no block runs)
 
     // Drag-export files waiting for deletion outlive a closed window, but not the plug-in.
     juce::SharedResourcePointer<TemporaryExportFiles> temporaryExportFiles;

@@ -89,7 +89,9 @@ void expectStraightSixteenths (const Scenario& s)
     {
         const double start = blockStartSixteenths[static_cast<size_t> (b)];
         const double end = start + s.blockSize / samplesPerSixteenth;
-        for (double sixteenth = std::ceil (start); sixteenth < end; sixteenth += 1.0, ++next)
+        // A sixteenth within rounding noise of a block boundary sounds at the start of the later block.
+        const double noise = 1.0e-6 / samplesPerSixteenth;
+        for (double sixteenth = std::ceil (start - noise); sixteenth < end - noise; sixteenth += 1.0, ++next)
         {
             ASSERT_LT (next, ons.size()) << "missing note in block " << b;
             const auto& on = *ons[next];

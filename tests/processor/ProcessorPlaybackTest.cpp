@@ -21,6 +21,14 @@ struct Harness
 
     ~Harness() { processor.setPlayHead (nullptr); }
 
+    // Stops the transport for one block and plays on from the same position.
+    void restart()
+    {
+        playHead.playing = false;
+        process();
+        playHead.playing = true;
+    }
+
     std::vector<CapturedEvent> process (const juce::MidiBuffer& incoming = {})
     {
         midi.clear();
@@ -137,6 +145,7 @@ TEST (ProcessorPlayback, EditsReachTheNextBlock)
     EXPECT_TRUE (h.processor.getHasCustomGroove());
 
     h.processor.undo();
+    h.restart(); // the same position again: a host repeating it while playing would be standing still
     ons = noteOns (h.process());
     ASSERT_EQ (ons.size(), 1u);
     EXPECT_EQ (ons[0].velocity, 101);

@@ -2,6 +2,8 @@
 #include "processor/TactwrightAudioProcessor.h"
 #include "support/MidiCapture.h"
 
+#include <juce_audio_utils/juce_audio_utils.h>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -29,7 +31,101 @@ std::vector<int> noteOnTimes (TactwrightAudioProcessor& processor, int blocks)
     }
     return times;
 }
+// An audio device that only reports its settings: the test runs its callbacks by hand.
+class SettingsOnlyDevice : public juce::AudioIODevice
+{
+public:
+    SettingsOnlyDevice() : juce::AudioIODevice ("settings only", "test") {}
+    juce::StringArray getOutputChannelNames() override { return { "L", "R" }; }
+    juce::StringArray getInputChannelNames() override { return {}; }
+    juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
+    juce::Array<int> getAvailableBufferSizes() override { return { 512 }; }
+    int getDefaultBufferSize() override { return 512; }
+    juce::String open (const juce::BigInteger&, const juce::BigInteger&, double, int) override { return {}; }
+    void close() override {}
+    bool isOpen() override { return true; }
+    void start (juce::AudioIODeviceCallback*) override {}
+    void stop() override {}
+    bool isPlaying() override { return true; }
+    juce::String getLastError() override { return {}; }
+    int getCurrentBufferSizeSamples() override { return 512; }
+    double getCurrentSampleRate() override { return 48000.0; }
+    int getCurrentBitDepth() override { return 32; }
+    juce::BigInteger getActiveOutputChannels() const override { return 3; }
+    juce::BigInteger getActiveInputChannels() const override { return 0; }
+    int getOutputLatencyInSamples() override { return 0; }
+    int getInputLatencyInSamples() override { return 0; }
+};
+
+// Keeps what each block played, with sample times from the first block.
+class RecordingProcessor : public TactwrightAudioProcessor
+{
+public:
+    void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override
+    {
+        TactwrightAudioProcessor::processBlock (audio, midi);
+        for (auto event : captureEvents (midi))
+        {
+            event.sample += samplesSoFar;
+            played.push_back (event);
+        }
+        samplesSoFar += audio.getNumSamples();
+    }
+    using TactwrightAudioProcessor::processBlock;
+
+    std::vector<CapturedEvent> played;
+    int samplesSoFar = 0;
+};
 } // namespace
+
+// JUCE's Standalone runs the processor through an AudioProcessorPlayer, whose play head reports
+// only a sample count. The app's own transport must drive playback then.
+TEST (StandaloneTransport, PlaysThroughJucesOwnPlayerAtTheTransportTempo)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    RecordingProcessor processor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    SettingsOnlyDevice device;
+    juce::AudioProcessorPlayer player;
+    player.setProcessor (&processor);
+    player.audioDeviceAboutToStart (&device);
+
+    juce::AudioBuffer<float> output (2, 512);
+    const auto runBlocks = [&] (int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+            player.audioDeviceIOCallbackWithContext (nullptr, 0, output.getArrayOfWritePointers(), 2, 512, {});
+    };
+
+    runBlocks (50);
+    EXPECT_TRUE (processor.played.empty()); // stopped until Play
+
+    auto& transport = processor.getStandaloneTransport();
+    transport.setTempo (150.0);
+    transport.setPlaying (true);
+    const int startedAt = processor.samplesSoFar;
+    runBlocks (100); // 51200 samples: a sixteenth is 4800 samples at 150 BPM
+    EXPECT_TRUE (processor.isHostPlaying());
+    EXPECT_DOUBLE_EQ (processor.getCurrentBPM(), 150.0);
+    EXPECT_NEAR (transport.getPositionQuarters(), 51200.0 / 19200.0, 1.0e-9);
+    EXPECT_EQ (StandaloneTransportBar::positionText (transport.getPositionQuarters()),
+               juce::String (juce::CharPointer_UTF8 ("Bar 1 \xc2\xb7 Beat 3")));
+
+    const auto ons = noteOns (processor.played);
+    ASSERT_EQ (ons.size(), 11u);
+    for (size_t i = 0; i < ons.size(); ++i)
+        EXPECT_EQ (ons[i].sample - startedAt, static_cast<int> (i) * 4800);
+
+    transport.setPlaying (false);
+    runBlocks (2);
+    expectNotesPairUp (processor.played);
+    ASSERT_EQ (processor.played.back().status, 0x80); // the note sounding at Stop ends at once
+    EXPECT_EQ (processor.played.back().sample, startedAt + 51200);
+
+    player.audioDeviceStopped();
+    player.setProcessor (nullptr);
+}
 
 TEST (StandaloneTransport, PlaysFromItsOwnTransportAtItsTempo)
 {

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+
+// What a play head said for one processing block. Hosts differ in what they fill in, so every
+// field may be missing.
+struct PlayHeadReport
+{
+    bool present = false; // the play head answered for this block
+    bool hasTempo = false;
+    double bpm = 0.0;
+    bool hasPosition = false;
+    double ppqPosition = 0.0; // quarter notes
+    bool isPlaying = false;
+};
+
+// The timeline one block is played on.
+struct TimelineBlock
+{
+    double bpm = 120.0;
+    double positionSixteenths = 0.0;
+    bool playing = false;
+    bool continuesLastBlock = false; // false after a start, a seek, a loop or any other jump
+};
+
+// Turns play-head reports into the timeline playback uses. Audio thread only; no allocation.
+//
+// Hosts hand over positions rounded to their own units (Ardour: ticks of 1/1920 beat; others whole
+// samples or milliseconds), so a block rarely starts exactly where the last one ended. A report
+// within the continuity tolerance of our own continuation is the same timeline, and the exact
+// continuation is kept: blocks then tile the timeline with no gap and no overlap, so every step
+// occurrence falls in exactly one block and carried note-offs stay valid. A larger difference is a
+// jump (seek, loop). A host that plays without moving its position (LV2 hosts between their
+// position messages) or without giving one is advanced by the block.
+class HostTimeline
+{
+public:
+    enum class Reporting
+    {
+        everyBlock,  // VST3, Standalone: a missing report means no transport
+        onChangeOnly // LV2: a block without a report goes on as the last report said
+    };
+
+    void setReporting (Reporting newReporting) noexcept { reporting = newReporting; }
+    void reset() noexcept;
+
+    TimelineBlock next (const PlayHeadReport& report, int numSamples, double sampleRate) noexcept;
+
+    // The largest difference, in quarter notes, still taken for the host's own rounding: two of
+    // the coarsest unit hosts round to (a 1/1920-beat tick, a millisecond, a sample), since the
+    // start of our continuation and the report compared with it may each be off by up to one unit
+    // when the host truncates.
+    static double continuityToleranceQuarters (double bpm, double sampleRate) noexcept;
+
+    static constexpr double defaultTempo = 120.0;
+
+private:
+    Reporting reporting = Reporting::everyBlock;
+    bool wasPlaying = false;
+    double expectedPpq = 0.0;   // where the next block starts if nothing jumps
+    bool haveReportedPpq = false;
+    double lastReportedPpq = 0.0;
+    double heldBpm = defaultTempo;
+    bool heldPlaying = false;
+};
