@@ -67,6 +67,11 @@ endforeach()
 # generated LV2 defines are read, which makes the URI a relative one. Defining it here wins everywhere.
 if(TARGET Pulsekin_LV2)
     target_compile_definitions(Pulsekin_LV2 PRIVATE "JucePlugin_LV2URI=\"${PULSEKIN_LV2_URI}\"")
+    # After JUCE's own step that writes the bundle's Turtle files: the author's address as mailto:.
+    add_custom_command(TARGET Pulsekin_LV2 POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" "-DBUNDLE=$<TARGET_FILE_DIR:Pulsekin_LV2>"
+                -P "${PROJECT_SOURCE_DIR}/cmake/PulsekinLv2MailtoFix.cmake"
+        VERBATIM)
 endif()
 
 set(PULSEKIN_VST3_BUNDLE "${PROJECT_BINARY_DIR}/Pulsekin_artefacts/$<CONFIG>/VST3/Pulsekin.vst3")

@@ -27,4 +27,7 @@ atom_ports="$(awk '/^\tPort [0-9]+:/ { port = $0 } /atom#AtomPort/ { atom[port] 
 [ "$(grep -c "midi:MidiEvent" "$scratch/second/$(basename "$bundle")/dsp.ttl")" -ge 2 ] \
     || fail "MIDI events are not supported both ways"
 grep -q "file://" <<< "$(LV2_PATH="$scratch/second" lv2ls)" && fail "a file URI is listed"
+# Hosts show the author's address: an e-mail address, not a path inside the bundle.
+grep -q "Author Email: *mailto:support@marrowfield.example\$" <<< "$info" \
+    || fail "the author's e-mail is not a mailto: URI: $(grep "Author Email" <<< "$info")"
 echo "LV2 identity OK: $uri"
