@@ -4,21 +4,26 @@
 
 ActiveStepsSlider::ActiveStepsSlider() : juce::Slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox) {}
 
-void ActiveStepsSlider::updateFromTimingParadigm (int division)
+void ActiveStepsSlider::showCount (int activeSteps, int totalSteps, int division)
 {
+    totalSteps = juce::jmax (1, totalSteps);
     currentDivision = division;
-    totalStepsForParadigm = 4 * Pulsekin::stepsPerBarFor (division);
+    currentActiveSteps = juce::jlimit (1, totalSteps, activeSteps);
+    if (totalSteps != totalStepsForParadigm || getMaximum() != totalSteps)
+    {
+        totalStepsForParadigm = totalSteps;
+        setRange (1.0, totalSteps, 1.0); // keeps the value in range without telling anyone
 
-    // setRange would clamp the value silently, and whoever listens (the processor) would keep the
-    // old count: the value is pulled in with notification first, while the old range still holds.
-    if (getValue() > totalStepsForParadigm)
-        setValue (totalStepsForParadigm, juce::sendNotificationSync);
-    setRange (1.0, totalStepsForParadigm, 1.0);
-    if (getValue() < 1.0)
-        setValue (1.0, juce::sendNotificationSync);
-
-    currentActiveSteps = currentActiveSteps > 0 ? juce::jmin (totalStepsForParadigm, currentActiveSteps) : 1;
+        setTooltip (tooltipFor (totalSteps));
+    }
+    setValue (currentActiveSteps, juce::dontSendNotification);
     repaint();
+}
+
+juce::String ActiveStepsSlider::tooltipFor (int totalSteps)
+{
+    return "Active Steps - Controls how many steps in the groove are active (1-" + juce::String (totalSteps)
+           + "). Adjust this to create patterns of different lengths or odd time signatures.";
 }
 
 void ActiveStepsSlider::valueChanged()

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-// The number of active steps: four bars of the timing division's steps, with a value text in bars
-// and remaining steps named after the tuplet family.
+// The number of active steps out of the groove's steps, with a value text in bars and remaining
+// steps named after the tuplet family. A user's move is told through onStepCountChanged.
 class ActiveStepsSlider : public juce::Slider
 {
 public:
@@ -13,14 +13,16 @@ public:
 
     std::function<void (int)> onStepCountChanged;
 
-    // Re-ranges to 1 ... four bars of the division; a value beyond the new range is pulled in with
-    // notification, so whoever listens hears the clamped count.
-    void updateFromTimingParadigm (int division);
+    // Shows the count that plays out of the steps there are, and says that range in its tooltip.
+    // Silent: the groove already holds this count, so nobody needs telling.
+    void showCount (int activeSteps, int totalSteps, int division);
 
     void valueChanged() override;
     juce::String getTextFromValue (double value) override;
 
     int getTotalStepsForParadigm() const noexcept { return totalStepsForParadigm; }
+
+    static juce::String tooltipFor (int totalSteps);
 
     // The text for a count at a division, e.g. 30 at 1/8 triplets: "2 bars + 6 triplets".
     static juce::String stepCountText (int activeSteps, int totalSteps, int division);

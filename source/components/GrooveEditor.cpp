@@ -120,7 +120,10 @@ void GrooveEditor::timingParadigmChanged()
     updateTimingInfoLabel();
     selectedSteps.clear();
     lassoSelection.deselectAll();
+    // The change removed every block: no panel may go on editing one.
     groupedBlockPanel.clearActiveBlock();
+    if (auto* micro = owner != nullptr ? owner->getMicrotimingPanel() : nullptr)
+        micro->clearBlock();
     cacheNeedsRefresh = true;
     repaint();
 }

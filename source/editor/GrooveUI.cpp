@@ -29,10 +29,8 @@ GrooveUI::GrooveUI (TactwrightAudioProcessor* processor) : processorRef (process
     createKnobs();
 
     activeStepsSlider = std::make_unique<ActiveStepsSlider>();
-    named (*activeStepsSlider, "ActiveStepsSlider",
-           "Active Steps - Controls how many steps in the groove are active (1-64). Adjust this to create patterns of different lengths or odd time signatures.");
-    activeStepsSlider->setRange (1.0, 64.0, 1.0);
-    activeStepsSlider->setValue (64.0, juce::dontSendNotification);
+    named (*activeStepsSlider, "ActiveStepsSlider", ActiveStepsSlider::tooltipFor (64));
+    activeStepsSlider->showCount (64, 64, 3);
     activeStepsSlider->setColour (juce::Slider::trackColourId, Palette::atAlpha (Palette::electricCyan, 0.6));
     activeStepsSlider->setColour (juce::Slider::thumbColourId, Palette::electricCyan);
     addAndMakeVisible (*activeStepsSlider);
@@ -185,8 +183,7 @@ void GrooveUI::initializeComponentPropertiesSafely()
         magnetismKnob->setValue (0.0f, false);
         magnetismKnob->setDefaultValue (0.0f);
 
-        activeStepsSlider->setRange (1.0, 64.0, 1.0);
-        activeStepsSlider->setValue (64.0, juce::dontSendNotification);
+        syncActiveStepsSlider();
         combineButton->setEnabled (false);
         fillCombinationSelector();
         refreshTemplateList();

@@ -43,7 +43,6 @@ public:
 
     // The live swing, depth (in percent) and magnetism into the knobs, without notification.
     void updateParameterControls();
-    void updateActiveStepsSliderForTimingParadigm();
     ParameterKnob* getSwingKnob() const noexcept { return swingKnob.get(); }
     ParameterKnob* getVelocityDepthKnob() const noexcept { return velocityDepthKnob.get(); }
     ParameterKnob* getMagnetismKnob() const noexcept { return magnetismKnob.get(); }

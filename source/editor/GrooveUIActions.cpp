@@ -7,6 +7,7 @@
 #include "components/PresetBrowserOverlay.h"
 #include "diagnostics/DiagnosticLog.h"
 #include "groove/MidiFileReading.h"
+#include "groove/TimingDivision.h"
 #include "processor/TactwrightAudioProcessor.h"
 
 namespace
@@ -67,9 +68,13 @@ void GrooveUI::syncActiveStepsSlider()
 {
     if (processorRef == nullptr || activeStepsSlider == nullptr)
         return;
+    // What plays: the division's steps per bar over the groove's bars, up to the active count.
+    const auto* groove = processorRef->getCurrentGroove();
+    const int division = groove != nullptr ? static_cast<int> (groove->getTimingDivision()) : processorRef->getTimingParadigm();
+    const int total = Pulsekin::stepsPerBarFor (division) * (groove != nullptr ? groove->getNumBars() : 4);
     auto* engine = processorRef->getLiveGrooveEditor();
-    activeStepsSlider->setValue (engine != nullptr ? engine->getActiveStepCount() : processorRef->getActiveNumSteps(),
-                                 juce::dontSendNotification);
+    const int active = engine != nullptr ? engine->getActiveStepCount() : processorRef->getActiveNumSteps();
+    activeStepsSlider->showCount (active > 0 ? juce::jmin (active, total) : total, total, division);
 }
 
 void GrooveUI::clearBlockPanels()
@@ -273,12 +278,10 @@ bool GrooveUI::saveGroove (const juce::String& name, const juce::String& categor
 
     try
     {
-        auto copy = groove->clone();
-        if (copy == nullptr)
-        {
-            Pulsekin::logLine ("ERROR: Failed to clone current groove");
-            return false;
-        }
+        // A whole copy: a clone would drop the division and the active count, and the saved
+        // groove would then play otherwise than the one the user heard.
+        auto copy = std::make_unique<GrooveTemplate>();
+        copy->assignWhole (*groove);
         copy->setName (name);
         copy->setCategory (category);
         copy->setDescription ("User-created groove saved from Pulsekin");
@@ -290,12 +293,15 @@ bool GrooveUI::saveGroove (const juce::String& name, const juce::String& categor
             return false;
         }
 
+        // The saved groove is the one playing: it is shown as chosen, not loaded again (a load
+        // would reset the feel knobs and change nothing else).
         populateTemplateSelector();
         const auto item = category + " - " + name;
         if (const int id = itemIdWithText (*grooveTemplateSelector, item); id != 0)
         {
             Pulsekin::logFormatted ("Selected saved groove: '%s'\n", item.toRawUTF8());
-            grooveTemplateSelector->setSelectedId (id, juce::sendNotificationAsync);
+            grooveTemplateSelector->setSelectedId (id, juce::dontSendNotification);
+            processorRef->adoptSavedGrooveName (item);
         }
         else
         {

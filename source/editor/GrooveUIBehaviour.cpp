@@ -4,6 +4,7 @@
 #include "editor/GrooveUI.h"
 
 #include "diagnostics/DiagnosticLog.h"
+#include "editor/EditShortcuts.h"
 #include "processor/GrooveChangeMessage.h"
 #include "processor/TactwrightAudioProcessor.h"
 
@@ -40,12 +41,7 @@ void GrooveUI::wireControls()
 
     if (processorRef != nullptr)
     {
-        const auto* groove = processorRef->getCurrentGroove();
-        const int stepsPerBar = groove != nullptr ? groove->getNumSteps() : 16;
-        activeStepsSlider->setRange (1.0, 4.0 * stepsPerBar, 1.0);
-        auto* engine = processorRef->getLiveGrooveEditor();
-        activeStepsSlider->setValue (engine != nullptr ? engine->getActiveStepCount() : processorRef->getActiveNumSteps(),
-                                     juce::dontSendNotification);
+        syncActiveStepsSlider();
         processorRef->addChangeListener (this);
     }
 }
@@ -62,31 +58,6 @@ void GrooveUI::updateParameterControls()
         velocityDepthKnob->setValue (depth * 100.0f, false);
     if (magnetismKnob != nullptr)
         magnetismKnob->setValue (magnetism, false);
-}
-
-void GrooveUI::updateActiveStepsSliderForTimingParadigm()
-{
-    if (activeStepsSlider == nullptr || processorRef == nullptr)
-        return;
-    const auto* groove = processorRef->getCurrentGroove();
-    const int total = 4 * (groove != nullptr ? groove->getNumSteps() : 16);
-    auto* engine = processorRef->getLiveGrooveEditor();
-    const int current = engine != nullptr ? engine->getActiveStepCount() : processorRef->getActiveNumSteps();
-
-    // The slider tells its listeners when the new range clamps it, so the processor hears it.
-    activeStepsSlider->updateFromTimingParadigm (processorRef->getTimingParadigm());
-    if (current > total)
-    {
-        Pulsekin::logFormatted ("Clamping active steps from %d to %d\n", current, total);
-        if (static_cast<int> (activeStepsSlider->getValue()) != total)
-            activeStepsSlider->setValue (total, juce::sendNotificationSync);
-        else if (processorRef->getActiveNumSteps() != total)
-            processorRef->setActiveSteps (total);
-    }
-    else
-    {
-        activeStepsSlider->setValue (current, juce::dontSendNotification);
-    }
 }
 
 void GrooveUI::sliderValueChanged (juce::Slider* slider)
@@ -122,13 +93,12 @@ void GrooveUI::reactToChange (int changeType)
     switch (changeType)
     {
         case TemplateChanged:
+            syncActiveStepsSlider();
             refreshGrooveDisplay();
             break;
         case TimingParadigmChanged:
-            updateActiveStepsSliderForTimingParadigm();
-            markGridForRebuild();
-            break;
         case GrooveModified:
+            syncActiveStepsSlider();
             markGridForRebuild();
             break;
         default:
@@ -155,6 +125,7 @@ void GrooveUI::handleGrooveMessage (const juce::Message& message)
             if (processorRef != nullptr)
                 setSelectedTemplate (processorRef->getCurrentTemplateName());
             Pulsekin::logLine ("GrooveUI: Forcing GrooveEditor refresh (bypassing throttle)");
+            syncActiveStepsSlider();
             refreshStepGridNow();
             if (groupedBlockMicrotimingPanel != nullptr)
                 groupedBlockMicrotimingPanel->clearBlock();
@@ -204,15 +175,10 @@ void GrooveUI::createGroupedBlockFromSelection()
 
 bool GrooveUI::keyPressed (const juce::KeyPress& key)
 {
-    const auto modifiers = key.getModifiers();
-    const int code = juce::CharacterFunctions::toUpperCase (static_cast<juce::juce_wchar> (key.getKeyCode()));
-    const bool command = modifiers.isCommandDown();
-
-    if (command && code == 'Z' && ! modifiers.isShiftDown() && onUndoRequested)
+    const auto shortcut = Pulsekin::editShortcutFor (key);
+    if (shortcut == Pulsekin::EditShortcut::undo && onUndoRequested)
         return onUndoRequested(), true;
-    if (command && code == 'Z' && modifiers.isShiftDown() && onRedoRequested)
-        return onRedoRequested(), true;
-    if (command && code == 'Y' && onRedoRequested)
+    if (shortcut == Pulsekin::EditShortcut::redo && onRedoRequested)
         return onRedoRequested(), true;
 
     Pulsekin::logLine ("GrooveUI: Key not handled, returning false");
@@ -256,12 +222,7 @@ void GrooveUI::visibilityChanged()
         return;
 
     updateParameterControls();
-    if (activeStepsSlider != nullptr)
-    {
-        auto* engine = processorRef->getLiveGrooveEditor();
-        activeStepsSlider->setValue (engine != nullptr ? engine->getActiveStepCount() : processorRef->getActiveNumSteps(),
-                                     juce::dontSendNotification);
-    }
+    syncActiveStepsSlider();
     autoSelectTemplate (processorRef->getCurrentTemplateName());
     const auto pattern = processorRef->getSelectedVelocityPattern();
     if (velocityPatternSelector != nullptr && pattern.isNotEmpty() && pattern != "None")

@@ -1,6 +1,7 @@
 #include "editor/TactwrightEditor.h"
 
 #include "diagnostics/DiagnosticLog.h"
+#include "editor/EditShortcuts.h"
 #include "processor/GrooveChangeMessage.h"
 #include "processor/TactwrightAudioProcessor.h"
 
@@ -133,15 +134,10 @@ void TactwrightEditor::resized()
 
 bool TactwrightEditor::keyPressed (const juce::KeyPress& key)
 {
-    const auto modifiers = key.getModifiers();
-    const bool command = modifiers.isCommandDown();
-    const int code = key.getKeyCode();
-    const bool isZ = code == 'Z' || code == 'z';
-    const bool isY = code == 'Y' || code == 'y';
-
-    if (command && isZ && ! modifiers.isShiftDown())
+    const auto shortcut = Pulsekin::editShortcutFor (key);
+    if (shortcut == Pulsekin::EditShortcut::undo)
         grooveProcessor.undo();
-    else if ((command && isZ && modifiers.isShiftDown()) || (command && isY && ! modifiers.isShiftDown()))
+    else if (shortcut == Pulsekin::EditShortcut::redo)
         grooveProcessor.redo();
     else
         return false;

@@ -9,7 +9,8 @@ public:
     enum class Type : int
     {
         StepChange = 0,
-        Infectify = 4
+        Infectify = 4,
+        DivisionChange = 5
     };
 
     ~GrooveCommand() override = default;

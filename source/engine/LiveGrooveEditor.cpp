@@ -1,9 +1,9 @@
-#include "diagnostics/DiagnosticLog.h"
 #include "engine/LiveGrooveEditor.h"
 
-#include "groove/AudioThreadLock.h"
-
+#include "diagnostics/DiagnosticLog.h"
+#include "engine/DivisionChangeCommand.h"
 #include "engine/StepChangeCommand.h"
+#include "groove/AudioThreadLock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -405,6 +405,28 @@ void LiveGrooveEditor::setTimingParadigm (int division)
         publishAndNotify();
     else
         Pulsekin::logText ("ERROR: Pattern validation failed after paradigm change\n");
+}
+
+void LiveGrooveEditor::changeTimingDivisionWithUndo (int division)
+{
+    const Lock l (editorLock);
+    auto* staging = getStagingGroove();
+    if (staging == nullptr)
+        return setTimingParadigm (division);
+
+    auto before = std::make_unique<GrooveTemplate>();
+    before->assignWhole (*staging);
+    setTimingParadigm (division);
+
+    // Published: the staging buffer now holds a copy of the changed groove.
+    auto* changed = getStagingGroove();
+    if (changed == nullptr)
+        return;
+    auto after = std::make_unique<GrooveTemplate>();
+    after->assignWhole (*changed);
+    undoManager.perform (new DivisionChangeCommand (*this, std::move (before), std::move (after)));
+    if (onEditHistoryChanged)
+        onEditHistoryChanged();
 }
 
 void LiveGrooveEditor::resampleToDivision (int division)

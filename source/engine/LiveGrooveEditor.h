@@ -81,6 +81,8 @@ public:
     void applyVelocityPattern (const std::vector<float>& velocities, const juce::String& patternId);
 
     void setTimingParadigm (int division);
+    // The user's division change: as setTimingParadigm, and a step in the undo history.
+    void changeTimingDivisionWithUndo (int division);
     void resampleToDivision (int division);
     void applySelectiveTimingParadigm (int division, const std::vector<int>& steps);
 

@@ -4,20 +4,30 @@
 
 StepChangeCommand::StepChangeCommand (LiveGrooveEditor& engineToEdit, int stepIndex, float oldV, float oldT,
                                       float newV, float newT)
-    : engine (engineToEdit), step (stepIndex), oldVelocity (oldV), oldTiming (oldT), newVelocity (newV), newTiming (newT)
+    : engine (engineToEdit),
+      recordedOn (gridOf (engineToEdit.getStagingGroove())),
+      step (stepIndex), oldVelocity (oldV), oldTiming (oldT), newVelocity (newV), newTiming (newT)
 {
+}
+
+StepChangeCommand::Grid StepChangeCommand::gridOf (const GrooveTemplate* groove)
+{
+    if (groove == nullptr)
+        return {};
+    return { static_cast<int> (groove->getTimingDivision()), groove->getNumSteps(), groove->getNumBars() };
 }
 
 bool StepChangeCommand::write (float velocity, float timing)
 {
-    if (auto* groove = engine.getStagingGroove())
-    {
-        groove->setStep (step, velocity, timing);
-        // An edited velocity is the new base for velocity depth; otherwise the next turn of the
-        // depth knob would wipe the edit.
-        if (groove->hasValidUnmodulatedVelocities() && ! groove->hasVelocityPattern())
-            groove->setUnmodulatedVelocity (step, velocity);
-    }
+    auto* groove = engine.getStagingGroove();
+    if (groove == nullptr || ! (gridOf (groove) == recordedOn))
+        return false;
+
+    groove->setStep (step, velocity, timing);
+    // An edited velocity is the new base for velocity depth; otherwise the next turn of the depth
+    // knob would wipe the edit.
+    if (groove->hasValidUnmodulatedVelocities() && ! groove->hasVelocityPattern())
+        groove->setUnmodulatedVelocity (step, velocity);
     return true;
 }
 

@@ -2,9 +2,13 @@
 
 #include "engine/GrooveCommand.h"
 
+class GrooveTemplate;
+
 class LiveGrooveEditor;
 
-// One step's velocity/timing change, written into the engine's current staging buffer.
+// One step's velocity/timing change, written into the engine's current staging buffer. It writes
+// only into the grid it was recorded on: a step index on another grid is another place, so an undo
+// or redo that finds another grid fails and the history ends there.
 class StepChangeCommand : public GrooveCommand
 {
 public:
@@ -19,7 +23,18 @@ public:
 private:
     bool write (float velocity, float timing);
 
+    struct Grid
+    {
+        int division = 0, stepsPerBar = 0, bars = 0;
+        bool operator== (const Grid& other) const noexcept
+        {
+            return division == other.division && stepsPerBar == other.stepsPerBar && bars == other.bars;
+        }
+    };
+    static Grid gridOf (const GrooveTemplate* groove);
+
     LiveGrooveEditor& engine;
+    Grid recordedOn;
     int step;
     float oldVelocity, oldTiming, newVelocity, newTiming;
 };

@@ -173,7 +173,8 @@ void TactwrightAudioProcessor::setTimingParadigm (int division)
     timingParadigm.exchange (division);
     if (liveGrooveEditor != nullptr)
     {
-        liveGrooveEditor->setTimingParadigm (division);
+        liveGrooveEditor->changeTimingDivisionWithUndo (division);
+        activeNumSteps = liveGrooveEditor->getActiveStepCount(); // scaled to the new grid
         hasCustomGroove.exchange (true);
     }
     sendGrooveChangeMessage (TimingParadigmChanged);

@@ -69,6 +69,9 @@ public:
     bool getHasCustomGroove() const noexcept { return hasCustomGroove.load(); }
     // The live groove is the user's own now (edits from the window that bypass editStep).
     void markGrooveCustom() noexcept { hasCustomGroove.store (true); }
+    // The live groove was just saved under this library name: it is now the groove's name. The
+    // steps stay the host state's own, as the live feel settings apply to them.
+    void adoptSavedGrooveName (const juce::String& libraryName) { currentTemplateName = libraryName; }
     int getLastGrooveChangeType() const noexcept { return lastGrooveChangeType.load(); }
     bool isReadyToSaveState() const noexcept { return readyToSaveState; }
     bool isStateRestored() const noexcept { return stateRestored; }

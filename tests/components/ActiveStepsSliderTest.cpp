@@ -3,23 +3,26 @@
 
 #include <gtest/gtest.h>
 
-TEST (ActiveStepsSlider, ReRangesForTheDivisionAndTellsTheClampedCount)
+TEST (ActiveStepsSlider, ShowsTheCountThatPlaysOutOfItsRealRangeSilently)
 {
     ActiveStepsSlider slider;
-    slider.setRange (1.0, 64.0, 1.0);
-    slider.setValue (64.0, juce::dontSendNotification);
     std::vector<int> heard;
     slider.onStepCountChanged = [&] (int count) { heard.push_back (count); };
 
-    slider.updateFromTimingParadigm (7); // 1/8 triplets: 12 per bar
-    EXPECT_EQ (slider.getTotalStepsForParadigm(), 48);
-    EXPECT_EQ (slider.getMaximum(), 48.0);
-    EXPECT_EQ (slider.getValue(), 48.0);
-    EXPECT_EQ (heard, std::vector<int> { 48 }) << "the listener must hear the clamped count";
+    slider.showCount (40, 64, 3);
+    slider.showCount (10, 16, 2); // a division change: the value is the groove's, not the old one clamped
+    EXPECT_EQ (slider.getMaximum(), 16.0);
+    EXPECT_EQ (slider.getValue(), 10.0);
+    EXPECT_TRUE (slider.getTooltip().contains ("(1-16)")) << slider.getTooltip();
 
-    slider.updateFromTimingParadigm (3); // back to sixteenths: nothing to clamp
-    EXPECT_EQ (slider.getMaximum(), 64.0);
-    EXPECT_EQ (heard.size(), 1u);
+    slider.showCount (30, 48, 7);
+    EXPECT_EQ (slider.getTotalStepsForParadigm(), 48);
+    EXPECT_EQ (slider.getValue(), 30.0);
+    EXPECT_TRUE (slider.getTooltip().contains ("(1-48)"));
+    EXPECT_TRUE (heard.empty()) << "showing what plays must not ask for a change";
+
+    slider.setValue (20.0, juce::sendNotificationSync); // the user's move is told
+    EXPECT_EQ (heard, std::vector<int> { 20 });
 }
 
 TEST (ActiveStepsSlider, ValueTextInBarsAndTheFamilyOfTheRest)
@@ -34,7 +37,7 @@ TEST (ActiveStepsSlider, ValueTextInBarsAndTheFamilyOfTheRest)
         EXPECT_EQ (ActiveStepsSlider::stepCountText (c.steps, c.total, c.division), c.text) << c.steps << "/" << c.total;
 
     ActiveStepsSlider slider;
-    slider.updateFromTimingParadigm (7);
+    slider.showCount (48, 48, 7);
     EXPECT_EQ (slider.getTextFromValue (30.0), "2 bars + 6 triplets");
 }
 

@@ -144,6 +144,8 @@ TEST (MainPanelBehaviour, KeysGoToTheRequestsOrOnToTheWindow)
     EXPECT_TRUE (bare.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_TRUE (bare.keyPressed (juce::KeyPress ('y', juce::ModifierKeys::commandModifier, 0)));
     EXPECT_FALSE (bare.keyPressed (juce::KeyPress ('x', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_FALSE (bare.keyPressed (juce::KeyPress ('y', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0)))
+        << "Ctrl+Shift+Y is no redo shortcut, in the panel as in the window";
     EXPECT_EQ (undos, 1);
     EXPECT_EQ (redos, 2);
 }
