@@ -128,6 +128,19 @@ void GrooveEditor::timingParadigmChanged()
     repaint();
 }
 
+void GrooveEditor::showDivision (int division)
+{
+    if (division == currentDivision)
+        return;
+    currentDivision = division;
+    for (const auto& item : divisionItems())
+        if (item.division == division)
+            timingParadigmSelector.setSelectedId (item.id, juce::dontSendNotification);
+    updateTimingInfoLabel();
+    cacheNeedsRefresh = true;
+    repaint();
+}
+
 void GrooveEditor::resetTimingParadigmToSixteenths()
 {
     timingParadigmSelector.setSelectedId (3, juce::dontSendNotification);

@@ -76,6 +76,8 @@ public:
     std::function<void (const juce::PopupMenu&, juce::Point<int> screenPosition, std::function<void (int)>)> presentMenu;
 
     juce::ComboBox& getTimingParadigmSelector() noexcept { return timingParadigmSelector; }
+    // The division the groove has now (an undo, a load), shown without changing anything.
+    void showDivision (int division);
     juce::Label& getTimingInfoLabel() noexcept { return timingInfoLabel; }
     DragTooltipComponent& getDragTooltip() noexcept { return dragTooltip; }
     GroupedBlockControlPanel& getGroupedBlockPanel() noexcept { return groupedBlockPanel; }

@@ -5,6 +5,7 @@
 #include "components/GrooveEditor.h"
 
 #include "components/GroupedBlockMicrotimingPanel.h"
+#include "components/PresetBrowserProviders.h"
 #include "components/StepGridOwner.h"
 #include "diagnostics/DiagnosticLog.h"
 #include "processor/TactwrightAudioProcessor.h"
@@ -54,14 +55,25 @@ juce::PopupMenu GrooveEditor::createContextMenu (std::vector<int>& steps, int& b
         return menu;
     }
 
-    templates = processor.getAvailableTemplates();
     menu.addSectionHeader (juce::String (n) + " step" + (n > 1 ? "s" : "") + " selected");
     menu.addSeparator();
+    // By category, in the browser's order: one flat list of every groove would be taller than the screen.
+    const TemplatePresetProvider library (&processor, {}, {});
+    templates.clear();
     juce::PopupMenu timingMenu;
     timingMenu.addSectionHeader ("Apply Timing Pattern");
     timingMenu.addSeparator();
-    for (int i = 0; i < templates.size(); ++i)
-        timingMenu.addItem (firstTemplateItem + i, templates[i]);
+    for (const auto& category : library.getCategories())
+    {
+        juce::PopupMenu categoryMenu;
+        for (const auto& name : library.getItemsInCategory (category))
+        {
+            categoryMenu.addItem (firstTemplateItem + templates.size(), name);
+            templates.add (name);
+        }
+        if (categoryMenu.getNumItems() > 0)
+            timingMenu.addSubMenu (category, categoryMenu);
+    }
     menu.addSubMenu ("Apply Timing from Template", timingMenu);
     menu.addSeparator();
     menu.addItem (resetTimingItem, "Reset Timing to Grid");

@@ -163,7 +163,8 @@ void GrooveEditor::beginLasso (const juce::MouseEvent& e)
         micro->clearBlock();
 
     lasso.setVisible (true);
-    lasso.beginLasso (e.getEventRelativeTo (&lasso), lassoSource.get());
+    // The lasso wants events in its parent's coordinates: its own move with every drag.
+    lasso.beginLasso (e.getEventRelativeTo (this), lassoSource.get());
     lassoActive = true;
 }
 
@@ -189,7 +190,7 @@ void GrooveEditor::mouseDrag (const juce::MouseEvent& e)
 
     if (lassoActive)
     {
-        lasso.dragLasso (e.getEventRelativeTo (&lasso));
+        lasso.dragLasso (e.getEventRelativeTo (this));
         return;
     }
 

@@ -61,13 +61,20 @@ void ParameterKnob::setSuffix (const juce::String& text)
     repaint();
 }
 
+void ParameterKnob::setDisplayScale (float factor)
+{
+    displayScale = factor;
+    repaint();
+}
+
 juce::String ParameterKnob::getValueText() const
 {
-    const float shown = getShownValue();
+    const float shown = getShownValue() * displayScale;
+    const float shownInterval = interval * displayScale;
     juce::String number;
-    if (interval >= 1.0f)
-        number = juce::String (static_cast<int> (shown));
-    else if (interval >= 0.1f)
+    if (shownInterval >= 0.999f)
+        number = juce::String (juce::roundToInt (shown));
+    else if (shownInterval >= 0.1f)
         number = juce::String (shown, 1);
     else
         number = juce::String (shown, 2);

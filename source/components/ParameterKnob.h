@@ -25,6 +25,8 @@ public:
     void setResetEnabled (bool enabled) noexcept { resetEnabled = enabled; }
     void setLabel (const juce::String& text);
     void setSuffix (const juce::String& text);
+    // The value text shows value x factor: a -1...1 value reads as -100...100 with factor 100.
+    void setDisplayScale (float factor);
     bool isBeingDragged() const noexcept { return isDragging; }
 
     // The value text under the knob, e.g. "63.9%" at step 0.1.
@@ -52,6 +54,7 @@ private:
     int dragStartY = 0;
     bool updatingFromOutside = false;
     juce::String label, suffix;
+    float displayScale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterKnob)
 };

@@ -145,6 +145,7 @@ PresetBrowserOverlay::PresetBrowserOverlay (std::unique_ptr<PresetBrowserDataPro
     searchBox.setColour (juce::TextEditor::outlineColourId, Palette::outline);
     searchBox.setColour (juce::TextEditor::focusedOutlineColourId, Palette::atAlpha (Palette::electricCyan, 0.6));
     searchBox.addListener (this);
+    searchBox.onNavigationKey = [this] (const juce::KeyPress& key) { return handleNavigationKey (key); };
     contentPanel.addAndMakeVisible (searchBox);
 
     categoryModel = std::make_unique<CategoryListModel> (*this);
@@ -156,6 +157,7 @@ PresetBrowserOverlay::PresetBrowserOverlay (std::unique_ptr<PresetBrowserDataPro
         box.setRowHeight (28);
         box.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
         box.setColour (juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
+        box.setWantsKeyboardFocus (false);
         contentPanel.addAndMakeVisible (box);
     };
     list (categoryList, *categoryModel, "Categories");
@@ -181,6 +183,10 @@ PresetBrowserOverlay::PresetBrowserOverlay (std::unique_ptr<PresetBrowserDataPro
         button->setColour (juce::TextButton::textColourOffId, Palette::textBright);
         contentPanel.addAndMakeVisible (*button);
     }
+    // No button keeps the keyboard: Return must choose the entry, not press the focused button.
+    for (auto* button : { &previousButton, &nextButton, &closeButton })
+        button->setWantsKeyboardFocus (false);
+    detailDescription.setWantsKeyboardFocus (false);
     previousButton.onClick = [this] { moveSelection (-1); };
     nextButton.onClick = [this] { moveSelection (1); };
 
@@ -392,6 +398,30 @@ void PresetBrowserOverlay::mouseDown (const juce::MouseEvent& e)
 }
 
 bool PresetBrowserOverlay::keyPressed (const juce::KeyPress& key)
+{
+    if (handleNavigationKey (key))
+        return true;
+    // Typed text goes to the search, wherever the click before it landed.
+    if (! key.getModifiers().isCommandDown() && ! key.getModifiers().isAltDown() && key.getTextCharacter() >= ' ')
+    {
+        searchBox.grabKeyboardFocus();
+        searchBox.insertTextAtCaret (juce::String::charToString (key.getTextCharacter()));
+        return true;
+    }
+    return false;
+}
+
+void PresetBrowserOverlay::focusGained (FocusChangeType)
+{
+    juce::Component::SafePointer<juce::TextEditor> search (&searchBox);
+    juce::MessageManager::callAsync ([search]
+    {
+        if (search != nullptr && search->isShowing())
+            search->grabKeyboardFocus();
+    });
+}
+
+bool PresetBrowserOverlay::handleNavigationKey (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
     if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/BrowserSearchBox.h"
 #include "components/PresetBrowserDataProvider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,7 +11,8 @@
 // A full-size overlay over the main panel: dims it and shows a 900 x 550 browser with a search box,
 // categories with counts, the matching entries and the highlighted entry's details. Up/Down and
 // the arrow buttons preview each entry at once and keep the browser open; a click, a double-click
-// or Return chooses and closes. It deletes itself (asynchronously) when dismissed; at most one is
+// or Return chooses and closes. The keyboard focus stays in the search box: typing searches, and
+// the browsing keys work from there as from anywhere in the browser. It deletes itself (asynchronously) when dismissed; at most one is
 // open per parent.
 class PresetBrowserOverlay : public juce::Component,
                              private juce::TextEditor::Listener
@@ -42,7 +44,9 @@ public:
     bool isDismissed() const noexcept { return dismissed; }
     // The count a category row shows (all entries for "All"), whatever the search text.
     int getCategoryCount (int row) const;
-    juce::TextEditor& getSearchBox() noexcept { return searchBox; }
+    BrowserSearchBox& getSearchBox() noexcept { return searchBox; }
+    juce::Button& getPreviousButton() noexcept { return previousButton; }
+    juce::Button& getNextButton() noexcept { return nextButton; }
     juce::ListBox& getEntryList() noexcept { return presetList; }
     juce::ListBox& getCategoryList() noexcept { return categoryList; }
     juce::Component& getContentPanel() noexcept { return contentPanel; }
@@ -54,6 +58,8 @@ public:
     void resized() override;
     void mouseDown (const juce::MouseEvent& e) override;
     bool keyPressed (const juce::KeyPress& key) override;
+    // Clicks on the lists, buttons or details leave the keyboard with the search box.
+    void focusGained (FocusChangeType cause) override;
 
 private:
     class CategoryListModel;
@@ -67,6 +73,7 @@ private:
     void updateDetail();
     juce::String searchText() const;
     void moveCategory (int delta);
+    bool handleNavigationKey (const juce::KeyPress& key);
 
     std::unique_ptr<PresetBrowserDataProvider> provider;
     SelectionCallback onPresetSelected;
@@ -79,7 +86,7 @@ private:
     juce::Component contentPanel;
     juce::Label title { "Title" }, subtitle { "Subtitle" };
     juce::TextButton closeButton { "X" };
-    juce::TextEditor searchBox { "Search" };
+    BrowserSearchBox searchBox { "Search" };
     std::unique_ptr<CategoryListModel> categoryModel;
     std::unique_ptr<PresetListModel> presetModel;
     juce::ListBox categoryList, presetList;

@@ -36,6 +36,7 @@ StandaloneTransportBar::StandaloneTransportBar (StandaloneTransport& t) : transp
     tempoSlider.setTextValueSuffix (" BPM");
     tempoSlider.setColour (juce::Slider::trackColourId, Palette::atAlpha (Palette::electricCyan, 0.35));
     tempoSlider.onValueChange = [this] { transport.setTempo (tempoSlider.getValue()); };
+    tempoSlider.valueFromTextFunction = [this] (const juce::String& text) { return tempoFromText (text, tempoSlider.getValue()); };
 
     tempoLabel.setFont (Palette::font (10.0f));
     tempoLabel.setColour (juce::Label::textColourId, Palette::textDim);
@@ -76,3 +77,19 @@ void StandaloneTransportBar::resized()
 }
 
 void StandaloneTransportBar::paint (juce::Graphics&) {}
+
+double StandaloneTransportBar::tempoFromText (const juce::String& text, double currentTempo)
+{
+    auto number = text.trim();
+    if (number.endsWithIgnoreCase ("bpm"))
+        number = number.dropLastCharacters (3).trimEnd();
+    if (number.isEmpty())
+        return currentTempo;
+
+    // JUCE's reader, not strtod: a host's locale must not decide what the decimal point is.
+    auto cursor = number.getCharPointer();
+    const auto start = cursor;
+    const double value = juce::CharacterFunctions::readDoubleValue (cursor);
+    const bool wholeTextIsANumber = cursor != start && cursor.isEmpty();
+    return wholeTextIsANumber && std::isfinite (value) ? value : currentTempo;
+}

@@ -22,6 +22,10 @@ public:
     // "Bar 2 · Beat 3" for a position in quarter notes (4/4).
     static juce::String positionText (double quarters);
 
+    // A typed tempo ("98", "98.5 BPM"); text that is no number keeps the current tempo, and the
+    // slider's range clamps the rest.
+    static double tempoFromText (const juce::String& text, double currentTempo);
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 

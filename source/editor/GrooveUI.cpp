@@ -105,19 +105,23 @@ GrooveUI::~GrooveUI()
 
 void GrooveUI::createHeaderControls()
 {
-    const auto selector = [this] (std::unique_ptr<BrowserTriggerComboBox>& box, const char* name, const char* tooltip)
+    // An empty choice says what it is for, dimmed, as users expect of an empty selector.
+    const auto selector = [this] (std::unique_ptr<BrowserTriggerComboBox>& box, const char* name, const char* caption,
+                                  const char* tooltip)
     {
         box = std::make_unique<BrowserTriggerComboBox>();
         named (*box, name, tooltip);
+        box->setTextWhenNothingSelected (caption);
         addAndMakeVisible (*box);
     };
-    selector (grooveTemplateSelector, "GrooveTemplateSelector",
+    selector (grooveTemplateSelector, "GrooveTemplateSelector", "Groove A",
               "Groove A - Select a groove from this dropdown to load it into the Groove Editor below");
-    selector (velocityPatternSelector, "VelocityPatternSelector",
+    selector (velocityPatternSelector, "VelocityPatternSelector", "Velocity pattern",
               "Velocity Patterns - Select a pattern to apply it to the groove in the Groove Editor");
-    selector (groove2Selector, "Groove2Selector",
+    selector (groove2Selector, "Groove2Selector", "Groove B",
               "Groove B - Select a groove from this dropdown to combine it with the groove in the Groove A dropdown");
-    selector (combinationSelector, "CombinationSelector", "Combination Method - Select how to combine Groove A and Groove B");
+    selector (combinationSelector, "CombinationSelector", "Combine method",
+              "Combination Method - Select how to combine Groove A and Groove B");
 
     const auto button = [this] (std::unique_ptr<juce::TextButton>& target, const char* name, const char* text, const char* tooltip)
     {
@@ -182,8 +186,11 @@ void GrooveUI::initializeComponentPropertiesSafely()
         magnetismKnob->setRange (-1.0f, 1.0f, 0.01f);
         magnetismKnob->setValue (0.0f, false);
         magnetismKnob->setDefaultValue (0.0f);
+        // Both run -1...1 and speak of percent: shown as percent of their range.
+        swingKnob->setDisplayScale (100.0f);
+        magnetismKnob->setDisplayScale (100.0f);
 
-        syncActiveStepsSlider();
+        syncDivisionAndActiveSteps();
         combineButton->setEnabled (false);
         fillCombinationSelector();
         refreshTemplateList();

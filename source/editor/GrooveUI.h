@@ -64,6 +64,9 @@ public:
     std::function<void (float)> onScaleChangeRequested;
     void resetRequestCallbacks();
 
+    // The MIDI output list's entry on a machine without output ports.
+    static constexpr const char* noMidiOutputPortText = "No MIDI output port found";
+
     // Filling the selectors from the processor's library and pattern catalogue.
     void populateTemplateSelector();
     void refreshTemplateList();
@@ -161,7 +164,8 @@ private:
     void fillCombinationSelector();
     void layOutMidiOutputControls();
     void wireActions();
-    void syncActiveStepsSlider();
+    // The grid's division chooser and the active-steps slider show the groove as it plays now.
+    void syncDivisionAndActiveSteps();
     void clearBlockPanels();
 
     TactwrightAudioProcessor* processorRef = nullptr;

@@ -8,6 +8,7 @@
 #include "diagnostics/DiagnosticLog.h"
 #include "groove/MidiFileReading.h"
 #include "groove/TimingDivision.h"
+#include "library/PresetFile.h"
 #include "processor/TactwrightAudioProcessor.h"
 
 namespace
@@ -59,12 +60,12 @@ void GrooveUI::wireActions()
 void GrooveUI::refreshAfterGrooveChange()
 {
     refreshGrooveDisplay();
-    syncActiveStepsSlider();
+    syncDivisionAndActiveSteps();
     if (grooveEditor != nullptr)
         grooveEditor->repaint();
 }
 
-void GrooveUI::syncActiveStepsSlider()
+void GrooveUI::syncDivisionAndActiveSteps()
 {
     if (processorRef == nullptr || activeStepsSlider == nullptr)
         return;
@@ -75,6 +76,8 @@ void GrooveUI::syncActiveStepsSlider()
     auto* engine = processorRef->getLiveGrooveEditor();
     const int active = engine != nullptr ? engine->getActiveStepCount() : processorRef->getActiveNumSteps();
     activeStepsSlider->showCount (active > 0 ? juce::jmin (active, total) : total, total, division);
+    if (grooveEditor != nullptr)
+        grooveEditor->showDivision (division);
 }
 
 void GrooveUI::clearBlockPanels()
@@ -229,6 +232,8 @@ void GrooveUI::showSaveGrooveDialog()
 {
     auto* dialog = new juce::AlertWindow ("Save Groove", "Enter a name and select a category:", juce::MessageBoxIconType::NoIcon, this);
     dialog->addTextEditor ("grooveName", defaultGrooveName(), "Groove Name:");
+    if (auto* nameEditor = dialog->getTextEditor ("grooveName"))
+        nameEditor->setInputRestrictions (Pulsekin::maxPresetNameCharacters);
     dialog->addComboBox ("category", { "Factory Presets", "Custom" }, "Category:");
     if (auto* box = dialog->getComboBoxComponent ("category"))
         box->setSelectedItemIndex (0, juce::dontSendNotification);
@@ -268,6 +273,15 @@ bool GrooveUI::saveGroove (const juce::String& name, const juce::String& categor
         Pulsekin::logLine ("ERROR: Missing dependencies for saving groove");
         return false;
     }
+    if (! Pulsekin::presetNameFits (name))
+    {
+        if (showWarning)
+            showWarning ("Save Error", "The name is too long. A preset name can have at most "
+                                           + juce::String (Pulsekin::maxPresetNameCharacters)
+                                           + " characters (fewer with accented letters or symbols): please choose a shorter one.");
+        return false;
+    }
+
     auto* engine = processorRef->getLiveGrooveEditor();
     auto* groove = engine != nullptr ? engine->getCurrentGroove() : nullptr;
     if (groove == nullptr)

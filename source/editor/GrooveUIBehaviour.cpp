@@ -41,7 +41,7 @@ void GrooveUI::wireControls()
 
     if (processorRef != nullptr)
     {
-        syncActiveStepsSlider();
+        syncDivisionAndActiveSteps();
         processorRef->addChangeListener (this);
     }
 }
@@ -93,12 +93,12 @@ void GrooveUI::reactToChange (int changeType)
     switch (changeType)
     {
         case TemplateChanged:
-            syncActiveStepsSlider();
+            syncDivisionAndActiveSteps();
             refreshGrooveDisplay();
             break;
         case TimingParadigmChanged:
         case GrooveModified:
-            syncActiveStepsSlider();
+            syncDivisionAndActiveSteps();
             markGridForRebuild();
             break;
         default:
@@ -125,7 +125,7 @@ void GrooveUI::handleGrooveMessage (const juce::Message& message)
             if (processorRef != nullptr)
                 setSelectedTemplate (processorRef->getCurrentTemplateName());
             Pulsekin::logLine ("GrooveUI: Forcing GrooveEditor refresh (bypassing throttle)");
-            syncActiveStepsSlider();
+            syncDivisionAndActiveSteps();
             refreshStepGridNow();
             if (groupedBlockMicrotimingPanel != nullptr)
                 groupedBlockMicrotimingPanel->clearBlock();
@@ -222,7 +222,7 @@ void GrooveUI::visibilityChanged()
         return;
 
     updateParameterControls();
-    syncActiveStepsSlider();
+    syncDivisionAndActiveSteps();
     autoSelectTemplate (processorRef->getCurrentTemplateName());
     const auto pattern = processorRef->getSelectedVelocityPattern();
     if (velocityPatternSelector != nullptr && pattern.isNotEmpty() && pattern != "None")

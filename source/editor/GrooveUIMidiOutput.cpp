@@ -60,11 +60,17 @@ void GrooveUI::createMidiOutputControls()
     }
 
     midiDeviceSelector->addItem ("None", 1);
-    if (processorRef != nullptr)
+    const auto ports = processorRef != nullptr ? processorRef->getAvailableMidiOutputNames() : juce::StringArray();
+    int id = 2;
+    for (const auto& name : ports)
+        midiDeviceSelector->addItem (name, id++);
+    if (ports.isEmpty())
     {
-        int id = 2;
-        for (const auto& name : processorRef->getAvailableMidiOutputNames())
-            midiDeviceSelector->addItem (name, id++);
+        // A list holding only "None" would not say why.
+        midiDeviceSelector->addItem (noMidiOutputPortText, id);
+        midiDeviceSelector->setItemEnabled (id, false);
+        midiDeviceSelector->setTooltip ("No MIDI output port was found on this computer. Connect a MIDI device or create a "
+                                        "virtual port, then open the window again.");
     }
 
     // Reported asynchronously, so shortly after opening the device is closed and the base note is 36.

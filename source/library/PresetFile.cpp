@@ -228,4 +228,10 @@ juce::String sanitisedPresetName (const juce::String& name)
         safe = "_" + safe;
     return safe;
 }
+
+bool presetNameFits (const juce::String& name)
+{
+    return name.length() <= maxPresetNameCharacters
+           && sanitisedPresetName (name).getNumBytesAsUTF8() <= static_cast<size_t> (maxPresetNameBytes);
+}
 } // namespace Pulsekin

@@ -34,4 +34,10 @@ void readGroupedBlocks (const juce::XmlElement& blocksElement, GrooveTemplate& g
 
 // A groove or category name made safe as one file or folder name inside the presets tree.
 juce::String sanitisedPresetName (const juce::String& name);
+
+// A preset's name becomes its file name, and file systems allow 255 bytes per name (fewer on some
+// network and encrypted ones): names are kept to 100 characters and 200 bytes of UTF-8.
+constexpr int maxPresetNameCharacters = 100;
+constexpr int maxPresetNameBytes = 200;
+bool presetNameFits (const juce::String& name);
 } // namespace Pulsekin

@@ -8,6 +8,12 @@
 
 bool TactwrightAudioProcessor::saveCustomGroove (const juce::String& name, const juce::String& category, const GrooveTemplate& groove)
 {
+    if (! Pulsekin::presetNameFits (name))
+    {
+        Pulsekin::logLine ("ERROR: preset name too long for a file name: '" + name.substring (0, 40) + "...'");
+        return false;
+    }
+
     try
     {
         // Written first: a save that fails leaves the library as it was, and the caller tells the user.

@@ -73,6 +73,21 @@ TEST (StepGridEditing, LassoSelectsTheActiveStepsItCrosses)
     EXPECT_EQ (f.grid->getSelectedSteps(), (std::vector<int> { 9, 10, 11 })); // 12 onwards are inactive
 }
 
+TEST (StepGridEditing, ABandDrawnInManyMovesCatchesWhatLiesUnderTheMouse)
+{
+    for (const int modifiers : { 0, ctrl })
+    {
+        GridFixture f;
+        const float stepWidth = 1140.0f / 64.0f;
+        const juce::Point<float> from (4.3f * stepWidth, 60.0f), to (7.6f * stepWidth, 300.0f);
+        f.press (from, GridFixture::left (modifiers));
+        for (int move = 1; move <= 6; ++move) // the band moves its own corner with every step
+            f.grid->mouseDrag (syntheticMouseEvent (*f.grid, from + (to - from) * (move / 6.0f), GridFixture::left (modifiers), 1, from));
+        f.release (to, from, GridFixture::left (modifiers));
+        EXPECT_EQ (f.grid->getSelectedSteps(), (std::vector<int> { 4, 5, 6, 7 })) << "modifiers " << modifiers;
+    }
+}
+
 TEST (StepGridEditing, DragsMoveVelocityAndTimingByThePrecisionFactors)
 {
     struct Case { int modifiers; float dx, dy, velocity, timing; };
@@ -197,6 +212,24 @@ TEST (StepGridEditing, ContextMenuOffersTheBlockOrTheGeneralActions)
     EXPECT_TRUE (general.contains ("101:Group (G)"));
     EXPECT_TRUE (general.contains ("1000:" + templates[0]));
     EXPECT_EQ (general.size(), templates.size() + 2);
+
+    // The timing templates come grouped by the library's categories, not as one screen-high list.
+    const juce::PopupMenu* timingMenu = nullptr;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text == "Apply Timing from Template")
+            timingMenu = it.getItem().subMenu.get();
+    ASSERT_NE (timingMenu, nullptr);
+    juce::StringArray categories;
+    int longest = 0;
+    for (juce::PopupMenu::MenuItemIterator it (*timingMenu); it.next();)
+        if (auto* sub = it.getItem().subMenu.get())
+        {
+            categories.add (it.getItem().text);
+            longest = juce::jmax (longest, sub->getNumItems());
+        }
+    EXPECT_TRUE (categories.contains ("12BitClassic")) << categories.joinIntoString (", ");
+    EXPECT_GE (categories.size(), 5);
+    EXPECT_LT (longest, templates.size() / 2);
 
     // Three steps inside one block: the block menu.
     f.grid->getLassoSelection().deselectAll();

@@ -148,6 +148,54 @@ TEST (PresetBrowser, KeysPreviewWithWrapAroundAndMoveBetweenCategories)
     EXPECT_EQ (PresetBrowserOverlay::findIn (b.parent), nullptr);
 }
 
+TEST (PresetBrowser, TheSearchBoxTakesTypingAndTheBrowsingKeys)
+{
+    // The browser opens with the focus in the search box, so keys reach it first.
+    const auto keyInSearch = [] (OpenBrowser& b, int code)
+    {
+        return b.overlay->getSearchBox().keyPressed (juce::KeyPress (code));
+    };
+    {
+        OpenBrowser b;
+        b.type ("l");
+        EXPECT_EQ (b.overlay->getFilteredItems(), (juce::StringArray { "Lemon", "Lime", "Blueberry", "Plum" }));
+        EXPECT_TRUE (keyInSearch (b, juce::KeyPress::downKey));
+        EXPECT_TRUE (keyInSearch (b, juce::KeyPress::downKey));
+        EXPECT_EQ (b.reported, (juce::StringArray { "Lemon", "Lime" }));
+        EXPECT_EQ (b.overlay->getSearchBox().getText(), "l") << "browsing keys do not edit the text";
+        EXPECT_TRUE (keyInSearch (b, juce::KeyPress::returnKey));
+        EXPECT_EQ (b.reported.strings.getLast(), "Lime");
+        EXPECT_TRUE (b.overlay->isDismissed());
+    }
+    {
+        OpenBrowser b;
+        b.type ("p");
+        EXPECT_TRUE (keyInSearch (b, juce::KeyPress::escapeKey));
+        EXPECT_TRUE (b.overlay->isDismissed());
+        EXPECT_TRUE (b.reported.isEmpty());
+    }
+    {
+        // The arrow buttons browse without taking the keyboard: Return then keeps the entry shown.
+        OpenBrowser b;
+        EXPECT_FALSE (b.overlay->getNextButton().getWantsKeyboardFocus());
+        EXPECT_FALSE (b.overlay->getPreviousButton().getWantsKeyboardFocus());
+        EXPECT_FALSE (b.overlay->getEntryList().getWantsKeyboardFocus());
+        b.overlay->getNextButton().triggerClick();
+        pumpMessages();
+        const auto shown = b.overlay->getDetailName();
+        EXPECT_TRUE (keyInSearch (b, juce::KeyPress::returnKey));
+        EXPECT_EQ (b.reported.strings.getLast(), shown);
+        EXPECT_EQ (b.reported.size(), 2) << "one preview, one choice: Return did not browse on";
+    }
+    {
+        // Typing where the focus landed after a click still searches.
+        OpenBrowser b;
+        EXPECT_TRUE (b.overlay->keyPressed (juce::KeyPress ('b', {}, 'b')));
+        pumpMessages();
+        EXPECT_EQ (b.overlay->getSearchBox().getText(), "b");
+    }
+}
+
 TEST (PresetBrowser, AClickChoosesAClickOutsideClosesAndOnlyOneOpens)
 {
     {

@@ -1,10 +1,12 @@
 #include "components/PresetBrowserOverlay.h"
 #include "editor/TactwrightEditor.h"
+#include "library/PresetFile.h"
 #include "processor/TactwrightAudioProcessor.h"
 #include "support/AudioFixtures.h"
 #include "support/MidiCapture.h"
 #include "support/MidiFixtures.h"
 #include "support/PlaybackCapture.h"
+#include "support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +20,47 @@ struct OpenWindow
     TactwrightAudioProcessor processor;
     std::unique_ptr<TactwrightEditor> editor;
     GrooveUI* panel = nullptr;
-    juce::StringArray warnings;
+    juce::StringArray warnings, warningTexts;
 
     OpenWindow()
     {
         processor.prepareToPlay (48000.0, 512);
         editor.reset (dynamic_cast<TactwrightEditor*> (processor.createEditorIfNeeded()));
         panel = editor->getMainPanel();
-        panel->showWarning = [this] (const juce::String& title, const juce::String&) { warnings.add (title); };
+        panel->showWarning = [this] (const juce::String& title, const juce::String& text)
+        {
+            warnings.add (title);
+            warningTexts.add (text);
+        };
+        pumpMessages();
+    }
+
+    // The grid's division chooser, as the user picks an entry.
+    void chooseDivision (const juce::String& text)
+    {
+        auto& chooser = panel->getStepGrid()->getTimingParadigmSelector();
+        for (int i = 0; i < chooser.getNumItems(); ++i)
+            if (chooser.getItemText (i) == text)
+                chooser.setSelectedId (chooser.getItemId (i), juce::sendNotificationSync);
+        pumpMessages();
+    }
+
+    // A step's bar dragged up by the mouse, applied on release as the user does it.
+    void dragStepUp (int step, float pixels)
+    {
+        auto* grid = panel->getStepGrid();
+        const auto from = grid->getStepHitBounds (step).getCentre();
+        const auto to = from.translated (0.0f, -pixels);
+        const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+        grid->mouseDown (syntheticMouseEvent (*grid, from, left, 1, from));
+        grid->mouseDrag (syntheticMouseEvent (*grid, to, left, 1, from));
+        grid->mouseUp (syntheticMouseEvent (*grid, to, left, 1, from));
+        pumpMessages();
+    }
+
+    void key (int code, int modifiers)
+    {
+        editor->keyPressed (juce::KeyPress (code, juce::ModifierKeys (modifiers), 0));
         pumpMessages();
     }
 
@@ -138,7 +173,7 @@ TEST (MainPanelActions, BadDropsWarnAndLeaveTheGrooveAlone)
     EXPECT_EQ (playedNoteOns (w.processor), before);
 }
 
-TEST (MainPanelActions, SavingSelectsAndLoadsTheSavedGrooveAndStaysInsideThePresets)
+TEST (MainPanelActions, SavingSelectsTheSavedGrooveAndStaysInsideThePresets)
 {
     OpenWindow w;
     w.engine().editStepWithUndo (2, 0.3f, 0.2f);
@@ -273,4 +308,180 @@ TEST (MainPanelActions, MicrotimingPanelChangesReachPlayback)
     for (const auto& note : playedNoteOns (w.processor))
         inBlock += note.sample >= 24000 && note.sample < 48000 ? 1 : 0;
     EXPECT_EQ (inBlock, 6);
+}
+
+TEST (MainPanelActions, RedoAfterADivisionChangeNeverWritesIntoTheNewGrid)
+{
+    const int command = juce::ModifierKeys::commandModifier;
+    const int shift = juce::ModifierKeys::shiftModifier;
+    for (const bool infectify : { false, true })
+    {
+        SCOPED_TRACE (infectify ? "Infectify" : "step drag");
+        OpenWindow w;
+        w.panel->getClearButton()->triggerClick();
+        pumpMessages (150);
+        if (infectify)
+            w.panel->getInfectifyButton()->triggerClick();
+        else
+            w.dragStepUp (4, 60.0f); // step 1.5
+        pumpMessages();
+        w.key ('Z', command);
+
+        w.chooseDivision ("1/8 Triplets");
+        const auto* groove = w.processor.getCurrentGroove();
+        ASSERT_EQ (groove->getNumSteps(), 12);
+        const auto tripletVelocities = groove->getStepVelocities();
+        const auto tripletTimings = groove->getStepTimings();
+        const auto tripletsPlay = playedNoteOns (w.processor);
+
+        w.key ('Z', command | shift); // nothing left to redo on this grid
+        groove = w.processor.getCurrentGroove();
+        EXPECT_EQ (groove->getNumSteps(), 12);
+        EXPECT_EQ (groove->getStepVelocities(), tripletVelocities);
+        EXPECT_EQ (groove->getStepTimings(), tripletTimings);
+        EXPECT_EQ (playedNoteOns (w.processor), tripletsPlay);
+
+        // Undo brings the sixteenth grid back with its steps, and the chooser and slider follow.
+        w.key ('Z', command);
+        groove = w.processor.getCurrentGroove();
+        EXPECT_EQ (groove->getNumSteps(), 16);
+        EXPECT_EQ (w.processor.getTimingParadigm(), 3);
+        EXPECT_EQ (w.panel->getStepGrid()->getTimingParadigmSelector().getText(), "1/16 Notes");
+        EXPECT_EQ (w.panel->getActiveStepsSlider()->getMaximum(), 64.0);
+        EXPECT_FLOAT_EQ (groove->getStepVelocity (4), 0.8f);
+        EXPECT_EQ (playedNoteOns (w.processor).size(), 16u);
+    }
+}
+
+TEST (MainPanelActions, AStepEditFromAnotherGridIsNeverReplayedIntoThisOne)
+{
+    OpenWindow w;
+    w.processor.editStep (4, 0.2f, 0.3f);
+    ASSERT_TRUE (w.processor.undo());
+    ASSERT_TRUE (w.processor.loadTemplate ("Swing67")); // another grid, not through the history
+    w.processor.getLiveGrooveEditor()->setTimingParadigm (7);
+    const auto before = w.processor.getCurrentGroove()->getStepVelocities();
+    w.processor.redo();
+    EXPECT_EQ (w.processor.getCurrentGroove()->getStepVelocities(), before);
+    EXPECT_FALSE (w.engine().canRedo()) << "a history that cannot apply ends there";
+}
+
+TEST (MainPanelActions, ADivisionChangeLetsTheMicrotimingPanelGoOfItsBlock)
+{
+    OpenWindow w;
+    const int id = w.engine().createGroupedBlock ({ 4, 5, 6, 7 });
+    ASSERT_GT (id, 0);
+    GroupedBlock block;
+    for (const auto& b : w.processor.getGroupedBlocks())
+        if (b.id == id)
+            block = b;
+    auto* micro = w.panel->getMicrotimingPanel();
+    micro->showBlock (block);
+    ASSERT_EQ (micro->getActiveBlockId(), id);
+
+    w.chooseDivision ("1/8 Triplets");
+    EXPECT_TRUE (w.processor.getGroupedBlocks().empty());
+    EXPECT_EQ (micro->getActiveBlockId(), -1);
+    EXPECT_FALSE (micro->getDivisionsSlider().isVisible());
+    const auto before = playedNoteOns (w.processor);
+    micro->getDivisionsSlider().setValue (6.0, juce::sendNotificationSync); // a stray control changes nothing
+    EXPECT_EQ (playedNoteOns (w.processor), before);
+}
+
+TEST (MainPanelActions, SavingATripletGrooveChangesNothingThatPlaysOrShows)
+{
+    OpenWindow w;
+    w.chooseDivision ("1/8 Triplets");
+    w.panel->getSwingKnob()->setValue (0.3f, true);
+    pumpMessages();
+    const auto before = playedNoteOns (w.processor, 4);
+    ASSERT_EQ (before.size(), 48u);
+
+    ASSERT_TRUE (w.panel->saveGroove ("Trip", "Custom"));
+    pumpMessages (150);
+    EXPECT_EQ (playedNoteOns (w.processor, 4), before);
+    EXPECT_EQ (w.processor.getTimingParadigm(), 7);
+    EXPECT_FLOAT_EQ (w.panel->getSwingKnob()->getValue(), 0.3f);
+    EXPECT_EQ (w.panel->getGrooveASelector()->getText(), "Custom - Trip");
+    EXPECT_EQ (w.panel->getActiveStepsSlider()->getValue(), 48.0);
+
+    // The window opened again shows the same.
+    w.processor.editorBeingDeleted (w.editor.get());
+    w.editor.reset (dynamic_cast<TactwrightEditor*> (w.processor.createEditorIfNeeded()));
+    w.panel = w.editor->getMainPanel();
+    pumpMessages();
+    EXPECT_EQ (w.panel->getStepGrid()->getTimingParadigmSelector().getText(), "1/8 Triplets");
+    EXPECT_EQ (w.panel->getActiveStepsSlider()->getValue(), 48.0);
+    EXPECT_EQ (w.panel->getActiveStepsSlider()->getMaximum(), 48.0);
+
+    // The stored preset plays the same when loaded later.
+    ASSERT_TRUE (w.processor.loadTemplate ("Custom - Trip"));
+    EXPECT_EQ (playedNoteOns (w.processor, 4).size(), 48u);
+}
+
+TEST (MainPanelActions, TheSliderAlwaysShowsTheCountThatPlaysAndItsRealRange)
+{
+    OpenWindow w;
+    auto* slider = w.panel->getActiveStepsSlider();
+    const auto playsAndShows = [&] (int expected, int range, const char* what)
+    {
+        EXPECT_EQ (w.engine().getActiveStepCount(), expected) << what;
+        EXPECT_EQ (static_cast<int> (slider->getValue()), expected) << what;
+        EXPECT_EQ (static_cast<int> (slider->getMaximum()), range) << what;
+        EXPECT_TRUE (slider->getTooltip().contains ("(1-" + juce::String (range) + ")")) << what << ": " << slider->getTooltip();
+    };
+
+    struct Case { const char* division; int active, range; };
+    for (const auto& c : { Case { "1/4 Notes", 10, 16 }, Case { "1/8 Notes", 20, 32 }, Case { "1/4 Triplets", 15, 24 } })
+    {
+        w.chooseDivision ("1/16 Notes");
+        slider->setValue (40.0, juce::sendNotificationSync);
+        pumpMessages();
+        w.chooseDivision (c.division);
+        playsAndShows (c.active, c.range, c.division);
+    }
+
+    w.chooseDivision ("1/8 Triplets");
+    slider->setValue (25.0, juce::sendNotificationSync);
+    pumpMessages();
+    ASSERT_TRUE (w.panel->saveGroove ("Short", "Custom"));
+    pumpMessages (150);
+    playsAndShows (25, 48, "after saving");
+
+    ASSERT_TRUE (w.processor.loadTemplate ("Straight"));
+    pumpMessages (150);
+    playsAndShows (64, 64, "after loading Straight");
+}
+
+TEST (MainPanelActions, AnOverlongNameIsRefusedWithAClearMessageBeforeAnyWrite)
+{
+    OpenWindow w;
+    const auto names = w.processor.getAvailableTemplates();
+    const auto longName = juce::String::repeatedString ("Groove", 50); // 300 characters
+    EXPECT_FALSE (w.panel->saveGroove (longName, "Custom"));
+    ASSERT_EQ (w.warnings, (juce::StringArray { "Save Error" }));
+    EXPECT_TRUE (w.warningTexts[0].contains ("too long")) << w.warningTexts[0];
+    EXPECT_FALSE (w.warningTexts[0].contains (w.processor.getTemplateLibrary().getPresetsRoot().getFullPathName()));
+    EXPECT_EQ (w.processor.getAvailableTemplates(), names);
+    EXPECT_FALSE (w.processor.presetFileFor (longName, "Custom").exists());
+
+    struct Case { juce::String name; bool fits; };
+    const Case cases[] = {
+        { juce::String::repeatedString ("a", 100), true },
+        { juce::String::repeatedString ("a", 101), false },
+        { juce::String::repeatedString (juce::CharPointer_UTF8 ("\xf0\x9f\xa5\x81"), 60), false }, // 240 bytes in 60 drums
+        { juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc3\xa9"), 100), true },         // 200 bytes
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (Pulsekin::presetNameFits (c.name), c.fits) << c.name.length();
+    EXPECT_TRUE (w.panel->saveGroove (cases[3].name, "Custom"));
+}
+
+TEST (MainPanelActions, EmptySelectorsSayWhatTheyAreFor)
+{
+    OpenWindow w;
+    EXPECT_EQ (w.panel->getGrooveBSelector()->getTextWhenNothingSelected(), "Groove B");
+    EXPECT_EQ (w.panel->getVelocityPatternSelector()->getTextWhenNothingSelected(), "Velocity pattern");
+    EXPECT_EQ (w.panel->getCombinationSelector()->getTextWhenNothingSelected(), "Combine method");
+    EXPECT_EQ (w.panel->getGrooveBSelector()->getSelectedId(), 0);
 }

@@ -113,9 +113,15 @@ TEST (MainPanel, NamesTextsTooltipsAndRanges)
 
     const auto knobs = childrenOfType<ParameterKnob> (p.panel);
     ASSERT_EQ (knobs.size(), 3u);
-    EXPECT_EQ (knobs[0]->getValueText(), "0.00%");
+    EXPECT_EQ (knobs[0]->getValueText(), "0%");
     EXPECT_EQ (knobs[1]->getValueText(), "100.0%");
-    EXPECT_EQ (knobs[2]->getValueText(), "0.00%");
+    EXPECT_EQ (knobs[2]->getValueText(), "0%");
+    // Swing and magnetism run -1...1 and read as percent of that range; the value stays as it is.
+    knobs[0]->setValue (0.5f, false);
+    knobs[2]->setValue (-0.37f, false);
+    EXPECT_EQ (knobs[0]->getValueText(), "50%");
+    EXPECT_EQ (knobs[2]->getValueText(), "-37%");
+    EXPECT_FLOAT_EQ (knobs[0]->getValue(), 0.5f);
 
     auto* combination = dynamic_cast<juce::ComboBox*> (childNamed (p.panel, "CombinationSelector"));
     ASSERT_NE (combination, nullptr);

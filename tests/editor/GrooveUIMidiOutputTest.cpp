@@ -92,3 +92,23 @@ TEST (MainPanelMidiOutput, ADeviceThatHasGoneDisablesOutput)
     EXPECT_FALSE (fixture.toggle().getToggleState());
     EXPECT_TRUE (capture.getText().contains ("MIDI device not found: Synth\n"));
 }
+
+TEST (MainPanelMidiOutput, AMachineWithoutPortsSaysSo)
+{
+    PanelWithPorts fixture;
+    fixture.ports = std::make_shared<RecordingMidiPorts> (juce::StringArray());
+    TactwrightAudioProcessor processor { fixture.ports };
+    GrooveUI panel (&processor);
+    auto& devices = *childNamedAs<juce::ComboBox> (panel, "MidiDeviceSelector");
+    ASSERT_EQ (devices.getNumItems(), 2);
+    EXPECT_EQ (devices.getItemText (0), "None");
+    EXPECT_EQ (devices.getItemText (1), GrooveUI::noMidiOutputPortText);
+    EXPECT_FALSE (devices.isItemEnabled (devices.getItemId (1)));
+    EXPECT_TRUE (devices.getTooltip().contains ("No MIDI output port was found"));
+
+    fixture.open(); // with ports: listed as they are, no such entry
+    EXPECT_EQ (fixture.devices().getNumItems(), 3);
+    for (int i = 0; i < fixture.devices().getNumItems(); ++i)
+        EXPECT_NE (fixture.devices().getItemText (i), GrooveUI::noMidiOutputPortText);
+    EXPECT_FALSE (fixture.devices().getTooltip().contains ("No MIDI output port"));
+}

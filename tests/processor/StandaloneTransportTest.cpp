@@ -181,3 +181,27 @@ TEST (StandaloneTransport, OnlyTheStandaloneHasItAndShowsIt)
     EXPECT_EQ (bar->getPositionText(), StandaloneTransportBar::positionText (standalone->getStandaloneTransport().getPositionQuarters()));
     EXPECT_EQ (StandaloneTransportBar::positionText (5.5), juce::String (juce::CharPointer_UTF8 ("Bar 2 \xc2\xb7 Beat 2")));
 }
+
+TEST (StandaloneTransport, TypedTempoKeepsThePreviousOneUnlessItIsANumber)
+{
+    struct Case { const char* text; double expected; };
+    const Case cases[] = {
+        { "98", 98.0 }, { "98.5 BPM", 98.5 }, { " 140 bpm ", 140.0 }, { "1e9", 1.0e9 }, { "-5", -5.0 },
+        { "abc", 123.0 }, { "nan", 123.0 }, { "inf", 123.0 }, { "", 123.0 }, { "12abc", 123.0 }, { "BPM", 123.0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (StandaloneTransportBar::tempoFromText (c.text, 123.0), c.expected) << c.text;
+
+    // Through the bar's slider, as typed into its text box: junk keeps the tempo, the range clamps the rest.
+    StandaloneTransport transport;
+    StandaloneTransportBar bar (transport);
+    auto& slider = bar.getTempoSlider();
+    slider.setValue (148.0, juce::sendNotificationSync);
+    for (const auto* text : { "abc", "nan", "" })
+    {
+        slider.setValue (slider.getValueFromText (text), juce::sendNotificationSync);
+        EXPECT_EQ (transport.getTempo(), 148.0) << text;
+    }
+    slider.setValue (slider.getValueFromText ("1e9"), juce::sendNotificationSync);
+    EXPECT_EQ (transport.getTempo(), 300.0);
+}
