@@ -116,11 +116,11 @@ void GrooveUI::createHeaderControls()
     };
     selector (grooveTemplateSelector, "GrooveTemplateSelector", "Groove A",
               "Groove A - Select a groove from this dropdown to load it into the Groove Editor below");
-    selector (velocityPatternSelector, "VelocityPatternSelector", "Velocity pattern",
+    selector (velocityPatternSelector, "VelocityPatternSelector", "Vel. pattern",
               "Velocity Patterns - Select a pattern to apply it to the groove in the Groove Editor");
     selector (groove2Selector, "Groove2Selector", "Groove B",
               "Groove B - Select a groove from this dropdown to combine it with the groove in the Groove A dropdown");
-    selector (combinationSelector, "CombinationSelector", "Combine method",
+    selector (combinationSelector, "CombinationSelector", "Method",
               "Combination Method - Select how to combine Groove A and Groove B");
 
     const auto button = [this] (std::unique_ptr<juce::TextButton>& target, const char* name, const char* text, const char* tooltip)

@@ -481,7 +481,7 @@ TEST (MainPanelActions, EmptySelectorsSayWhatTheyAreFor)
 {
     OpenWindow w;
     EXPECT_EQ (w.panel->getGrooveBSelector()->getTextWhenNothingSelected(), "Groove B");
-    EXPECT_EQ (w.panel->getVelocityPatternSelector()->getTextWhenNothingSelected(), "Velocity pattern");
-    EXPECT_EQ (w.panel->getCombinationSelector()->getTextWhenNothingSelected(), "Combine method");
+    EXPECT_EQ (w.panel->getVelocityPatternSelector()->getTextWhenNothingSelected(), "Vel. pattern");
+    EXPECT_EQ (w.panel->getCombinationSelector()->getTextWhenNothingSelected(), "Method");
     EXPECT_EQ (w.panel->getGrooveBSelector()->getSelectedId(), 0);
 }
