@@ -11,6 +11,9 @@ file(GLOB_RECURSE PULSEKIN_CORE_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/source/*.cpp"
     "${PROJECT_SOURCE_DIR}/source/*.h")
 
+# The host's factory call belongs to the plug-in itself, not to the library the tests link.
+list(FILTER PULSEKIN_CORE_SOURCES EXCLUDE REGEX "/source/processor/PluginEntry\\.cpp$")
+
 add_library(pulsekin_core STATIC ${PULSEKIN_CORE_SOURCES})
 
 target_include_directories(pulsekin_core PUBLIC "${PROJECT_SOURCE_DIR}/source")

@@ -33,13 +33,32 @@ target_compile_definitions(pulsekin_juce
         JUCE_PLUGINHOST_VST3=1
         JUCE_VST3_CAN_REPLACE_VST2=0)
 
+# FLAC / Ogg / Vorbis: the system's libraries where the platform has them, JUCE's bundled copies
+# elsewhere. Debian's JUCE ships without the bundled copies, so there they are required; with a
+# JUCE source tree on Linux they are used when pkg-config finds them (a smaller plug-in, and the
+# distribution's security updates); Windows and macOS have no system codecs, so they get JUCE's.
+set(PULSEKIN_SYSTEM_CODECS OFF)
 if(PULSEKIN_SYSTEM_JUCE)
-    # Debian's JUCE ships without the bundled codecs: use the system FLAC / Vorbis / Ogg libraries.
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(PULSEKIN_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg)
+    set(PULSEKIN_SYSTEM_CODECS ON)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    find_package(PkgConfig QUIET)
+    if(PKG_CONFIG_FOUND)
+        pkg_check_modules(PULSEKIN_CODECS QUIET IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg)
+        set(PULSEKIN_SYSTEM_CODECS ${PULSEKIN_CODECS_FOUND})
+    endif()
+endif()
+if(PULSEKIN_SYSTEM_CODECS)
     target_compile_definitions(pulsekin_juce PUBLIC JUCE_INCLUDE_FLAC_CODE=0 JUCE_INCLUDE_OGGVORBIS_CODE=0)
     target_link_libraries(pulsekin_juce PUBLIC PkgConfig::PULSEKIN_CODECS)
-    # ...and the system PNG / JPEG libraries.
+    message(STATUS "Pulsekin: FLAC, Ogg and Vorbis from the system")
+else()
+    message(STATUS "Pulsekin: FLAC, Ogg and Vorbis from JUCE's bundled copies")
+endif()
+
+if(PULSEKIN_SYSTEM_JUCE)
+    # Debian's JUCE also takes the system PNG / JPEG libraries.
     if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
         target_link_libraries(pulsekin_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     else()

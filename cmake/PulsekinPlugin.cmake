@@ -41,27 +41,10 @@ if(TARGET Pulsekin_Standalone)
     target_compile_definitions(Pulsekin_Standalone PRIVATE "JucePlugin_PreferredChannelConfigurations={0,2}")
 endif()
 
-# Newer JUCE (8) links its whole plug-in client module into the plug-in's shared code, and with it
-# every module it depends on: those would be compiled a second time there, beside pulsekin_juce,
-# and the plug-in would carry two JUCE builds. Keep only the client module's own sources and
-# settings there; the modules come from pulsekin_juce, as everywhere else. JUCE 7 links only the
-# client's utility sources, which this leaves alone.
-get_target_property(pulsekin_shared_code_links Pulsekin LINK_LIBRARIES)
-foreach(client juce::juce_audio_plugin_client juce_audio_plugin_client)
-    if(client IN_LIST pulsekin_shared_code_links AND NOT TARGET pulsekin_plugin_client)
-        add_library(pulsekin_plugin_client INTERFACE)
-        foreach(property INTERFACE_SOURCES INTERFACE_INCLUDE_DIRECTORIES INTERFACE_COMPILE_DEFINITIONS
-                         INTERFACE_COMPILE_OPTIONS INTERFACE_COMPILE_FEATURES)
-            get_target_property(value ${client} ${property})
-            if(value)
-                set_property(TARGET pulsekin_plugin_client PROPERTY ${property} "${value}")
-            endif()
-        endforeach()
-        target_link_libraries(pulsekin_plugin_client INTERFACE pulsekin_juce)
-        list(TRANSFORM pulsekin_shared_code_links REPLACE "^${client}$" pulsekin_plugin_client)
-        set_property(TARGET Pulsekin PROPERTY LINK_LIBRARIES "${pulsekin_shared_code_links}")
-    endif()
-endforeach()
+# The host's factory call lives in the plug-in's shared code: the target's own source, whatever
+# JUCE puts there (JUCE 8 puts none).
+target_sources(Pulsekin PRIVATE "${PROJECT_SOURCE_DIR}/source/processor/PluginEntry.cpp")
+pulsekin_plugin_uses_shared_juce(Pulsekin)
 
 # Some JUCE packages (Debian's among them) define JucePlugin_LV2URI as the plug-in's name before the
 # generated LV2 defines are read, which makes the URI a relative one. Defining it here wins everywhere.

@@ -81,7 +81,10 @@ void GrooveUI::paint (juce::Graphics& g)
 
     const auto footer = "Pulsekin " + juce::String::formatted ("v%d.%d.%d", 1, 0, 1);
     const auto footerFont = Palette::font (8.5f);
-    const int textWidth = juce::roundToInt (std::ceil (footerFont.getStringWidthFloat (footer)));
+    // Measured by laying the glyphs out: Font's own width query is deprecated in JUCE 8.
+    juce::GlyphArrangement footerGlyphs;
+    footerGlyphs.addLineOfText (footerFont, footer, 0.0f, 0.0f);
+    const int textWidth = juce::roundToInt (std::ceil (footerGlyphs.getBoundingBox (0, -1, true).getWidth()));
     g.setColour (Palette::atAlphaByte (Palette::textDim, 102));
     g.setFont (footerFont);
     g.drawText (footer, getWidth() - textWidth - 25, getHeight() - 18, textWidth + 10, 12,

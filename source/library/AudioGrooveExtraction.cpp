@@ -4,6 +4,7 @@
 #include "groove/MidiFileReading.h"
 #include "library/TransientDetector.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -43,6 +44,110 @@ std::vector<Pass> assignmentPasses()
         rest.steps.push_back (step);
     }
     return { beats13, beats24, offbeats, rest };
+}
+
+struct Grid
+{
+    double start = 0.0; // samples
+    double step = 0.0;  // samples per sixteenth
+};
+
+bool isStrong (const Onset& onset) { return onset.confidence > 0.4f && onset.velocity > 0.3f; }
+
+// The grid the loop was played on. A first guess from the first strong hits (a loop a little off
+// the host tempo still locks), then a least-squares line through the strong hits on the beats,
+// over the first bar, two bars, then all four: every hit's small error averages out instead of
+// being multiplied by 64, as when the step is taken from two hits alone. Only beats 1 and 3 are
+// used when they are enough, so a laid-back backbeat or a swung off-beat is measured, not fitted.
+Grid fitGrid (const std::vector<Onset>& onsets, double fileRate, double tempoStep, double secondsPerBeat)
+{
+    std::vector<const Onset*> strong;
+    for (const auto& onset : onsets)
+        if (isStrong (onset))
+            strong.push_back (&onset);
+
+    Grid grid { static_cast<double> (onsets.front().samplePosition), tempoStep };
+    if (strong.size() < 2)
+        return grid;
+
+    grid.start = static_cast<double> (strong[0]->samplePosition);
+    const double distance = static_cast<double> (strong[1]->samplePosition - strong[0]->samplePosition);
+    const double interval = distance / fileRate;
+    // The lock follows a loop a little off the host tempo, but never by more than 10 %: at
+    // 120 BPM two swung sixteenths (0.15 s apart) would otherwise pass for half a beat.
+    const auto close = [tempoStep] (double candidate) { return std::abs (candidate - tempoStep) < 0.1 * tempoStep; };
+    if (std::abs (interval - secondsPerBeat) < 0.1 && close (distance / 4.0))
+        grid.step = distance / 4.0;
+    else if (std::abs (interval - secondsPerBeat / 2.0) < 0.1 && close (distance / 2.0))
+        grid.step = distance / 2.0;
+
+    for (const int reach : { 16, 32, gridSteps })
+    {
+        struct Anchor { double line, position; };
+        std::vector<Anchor> beats, downbeats;
+        for (const auto* onset : strong)
+        {
+            const double position = static_cast<double> (onset->samplePosition);
+            const double line = std::round ((position - grid.start) / grid.step);
+            if (line < 0.0 || line >= reach || std::abs ((position - grid.start) / grid.step - line) > 0.2)
+                continue;
+            const auto k = static_cast<int> (line);
+            if (k % 4 == 0)
+                beats.push_back ({ line, position });
+            if (k % 8 == 0)
+                downbeats.push_back ({ line, position });
+        }
+        const auto& anchors = downbeats.size() >= 3 ? downbeats : beats;
+        if (anchors.size() < 2)
+            continue;
+
+        double meanLine = 0.0, meanPosition = 0.0;
+        for (const auto& a : anchors)
+            meanLine += a.line, meanPosition += a.position;
+        meanLine /= static_cast<double> (anchors.size());
+        meanPosition /= static_cast<double> (anchors.size());
+        double covariance = 0.0, variance = 0.0;
+        for (const auto& a : anchors)
+        {
+            covariance += (a.line - meanLine) * (a.position - meanPosition);
+            variance += (a.line - meanLine) * (a.line - meanLine);
+        }
+        if (variance <= 0.0)
+            continue;
+        grid.step = juce::jlimit (0.9 * tempoStep, 1.1 * tempoStep, covariance / variance);
+        grid.start = meanPosition - grid.step * meanLine;
+    }
+    return grid;
+}
+
+// An isolated stray hit is pulled towards its neighbours; a timing that the same place in the
+// other beats shares is the groove (a shuffle's late sixteenths, a laid-back backbeat) and stays.
+void smoothIsolatedOutliers (std::array<FilledStep, gridSteps>& steps)
+{
+    const auto original = steps;
+    const auto sharedByTheOtherBeats = [&original] (int s)
+    {
+        std::vector<double> others;
+        for (int t = s % 4; t < gridSteps; t += 4)
+            if (t != s && original[static_cast<size_t> (t)].filled)
+                others.push_back (original[static_cast<size_t> (t)].timing);
+        if (others.size() < 2)
+            return false;
+        std::nth_element (others.begin(), others.begin() + static_cast<long> (others.size() / 2), others.end());
+        return std::abs (others[others.size() / 2] - original[static_cast<size_t> (s)].timing) <= 0.12;
+    };
+
+    for (int s = 1; s < gridSteps - 1; ++s)
+    {
+        auto& slot = steps[static_cast<size_t> (s)];
+        if (! slot.filled || sharedByTheOtherBeats (s))
+            continue;
+        const auto& before = steps[static_cast<size_t> (s - 1)];
+        const auto& after = steps[static_cast<size_t> (s + 1)];
+        const double m = ((before.filled ? before.timing : 0.0) + (after.filled ? after.timing : 0.0)) / 2.0;
+        if (std::abs (slot.timing - m) > 0.3)
+            slot.timing = 0.3 * slot.timing + 0.7 * m;
+    }
 }
 
 // Tempos outside what hosts offer would make "four bars" absurdly long (or short).
@@ -150,27 +255,9 @@ bool extractGrooveFromAudio (const juce::String& path, GrooveTemplate& groove, d
         return false;
     }
 
-    // Lock the grid to the first strong hits when they are a beat or half a beat apart.
-    std::vector<const Onset*> strong;
-    for (const auto& onset : onsets)
-        if (onset.confidence > 0.4f && onset.velocity > 0.3f)
-            strong.push_back (&onset);
-
-    double gridStart = static_cast<double> (onsets.front().samplePosition);
-    if (strong.size() >= 2)
-    {
-        gridStart = static_cast<double> (strong[0]->samplePosition);
-        const double distance = static_cast<double> (strong[1]->samplePosition - strong[0]->samplePosition);
-        const double interval = distance / fileRate;
-        // The lock follows a loop a little off the host tempo, but never by more than 10 %:
-        // at 120 BPM two swung sixteenths (0.15 s apart) would otherwise pass for half a beat
-        // and shrink the grid to 0.6 of a step.
-        const auto close = [stepSize] (double candidate) { return std::abs (candidate - stepSize) < 0.1 * stepSize; };
-        if (std::abs (interval - secondsPerBeat) < 0.1 && close (distance / 4.0))
-            stepSize = distance / 4.0;
-        else if (std::abs (interval - secondsPerBeat / 2.0) < 0.1 && close (distance / 2.0))
-            stepSize = distance / 2.0;
-    }
+    const auto grid = fitGrid (onsets, fileRate, stepSize, secondsPerBeat);
+    const double gridStart = grid.start;
+    stepSize = grid.step;
 
     std::array<FilledStep, gridSteps> steps {};
     std::vector<bool> taken (onsets.size(), false);
@@ -210,18 +297,7 @@ bool extractGrooveFromAudio (const juce::String& path, GrooveTemplate& groove, d
         }
     }
 
-    // Pull isolated outliers towards their neighbours.
-    for (int s = 1; s < gridSteps - 1; ++s)
-    {
-        auto& slot = steps[static_cast<size_t> (s)];
-        if (! slot.filled)
-            continue;
-        const auto& before = steps[static_cast<size_t> (s - 1)];
-        const auto& after = steps[static_cast<size_t> (s + 1)];
-        const double m = ((before.filled ? before.timing : 0.0) + (after.filled ? after.timing : 0.0)) / 2.0;
-        if (std::abs (slot.timing - m) > 0.3)
-            slot.timing = 0.3 * slot.timing + 0.7 * m;
-    }
+    smoothIsolatedOutliers (steps);
 
     groove.setNumSteps (16);
     groove.setNumBars (4);

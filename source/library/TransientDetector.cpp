@@ -52,6 +52,64 @@ constexpr int middleBandEnd = 1024;
 constexpr int attackWindow = 256;
 constexpr int attackGuard = 64;
 
+// A hit at least a quarter as loud as the loudest of the recording is a drum, not a tail's wobble.
+constexpr float loudHitShare = 0.25f;
+// A soft hit right after a hat, judged from where it starts, must still be more than the wobble of
+// a kick's long tail.
+constexpr float audibleHitShare = 0.12f;
+constexpr double minimumBodyRise = 4.0;
+
+float peakBetween (const std::vector<float>& mono, juce::int64 from, juce::int64 to)
+{
+    float peak = 0.0f;
+    for (auto k = std::max<juce::int64> (0, from); k < std::min<juce::int64> (to, static_cast<juce::int64> (mono.size())); ++k)
+        peak = std::max (peak, std::abs (mono[static_cast<size_t> (k)]));
+    return peak;
+}
+
+// The sharpest edge of a hit can come a few milliseconds after the hit starts (a kick's beater
+// before its body), or just before it, in the ring of what sounded before. The hit starts at the
+// first sample, from 6 ms before the edge, that stands out from what was sounding then: a tenth of
+// the hit's peak, and twice the level of the 5 ms before that search (long enough to hold a bass
+// line's swing, so what is left of one under a soft hit does not pass for its start).
+juce::int64 startOfTheRise (const std::vector<float>& mono, juce::int64 edge, juce::int64 earliestAllowed, double sampleRate)
+{
+    const auto size = static_cast<juce::int64> (mono.size());
+    const auto before = static_cast<juce::int64> (0.005 * sampleRate);
+    const auto from = std::max (earliestAllowed + before, edge - static_cast<juce::int64> (0.006 * sampleRate));
+    const float tenth = 0.1f * peakBetween (mono, edge, edge + 512);
+    const float level = std::max (tenth, 2.0f * peakBetween (mono, from - before, from));
+    // Past the edge only when the edge lies before the hit (in what sounded before, under a
+    // quarter of the hit's peak); a hit never starts after its own edge.
+    const auto last = peakBetween (mono, edge - 32, edge + 1) < 2.5f * tenth ? std::min (size, edge + 512) : edge + 1;
+    for (auto k = from; k < last; ++k)
+        if (std::abs (mono[static_cast<size_t> (k)]) >= level)
+            return k;
+    return edge;
+}
+
+// Two hits a few milliseconds apart are one step: its timing is the louder hit's, as the accent
+// is what the ear takes as the beat (a laid-back snare over a hat on the grid is laid back). A hit
+// at least twice as loud within 25 ms replaces the first. Returns that hit's sharp edge (where it
+// first reaches half its peak), or the position given.
+juce::int64 louderHitOnTheSameStep (const std::vector<float>& mono, juce::int64 position, juce::int64 numSamples, double sampleRate)
+{
+    const auto settle = static_cast<juce::int64> (0.003 * sampleRate);
+    const auto reach = std::min (numSamples - 1, position + static_cast<juce::int64> (0.025 * sampleRate));
+    const float first = peakBetween (mono, position, position + settle);
+    juce::int64 loudestAt = -1;
+    float loudest = 0.0f;
+    for (auto k = position + settle; k < reach; ++k)
+        if (std::abs (mono[static_cast<size_t> (k)]) > loudest)
+            loudest = std::abs (mono[static_cast<size_t> (k)]), loudestAt = k;
+    if (loudestAt < 0 || loudest < 2.0f * first)
+        return position;
+    for (auto k = position + settle; k <= loudestAt; ++k)
+        if (std::abs (mono[static_cast<size_t> (k)]) >= 0.5f * loudest)
+            return k;
+    return position;
+}
+
 std::vector<float> mixToMono (const juce::AudioBuffer<float>& audio)
 {
     const int channels = audio.getNumChannels();
@@ -111,6 +169,7 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
         return onsets;
 
     const PrefixSums sums (mono);
+    const float loudestInMix = peakBetween (mix, 0, numSamples);
     std::vector<double> novelty (static_cast<size_t> (count), 0.0);
     double previous[3] = { 0.0, 0.0, 0.0 };
     for (int f = 0; f < count; ++f)
@@ -222,11 +281,42 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
             }
         }
 
-        const auto at = static_cast<size_t> (position);
-        const double rising = sums.differencesBetween (at, at + attackWindow);
-        const double before = at > attackGuard + attackWindow ? sums.differencesBetween (at - attackGuard - attackWindow, at - attackGuard) : 0.0;
-        if (! (rising > minimumAttackRise * before))
+        // A real onset is where the high-frequency energy rises (a bass line's does not), judged at
+        // the hit's sharp edge. A ringing open hat can hide that rise for a kick after it: then a
+        // rise from where the hit starts counts, for a hit loud enough to be a drum.
+        const auto attackRises = [&sums] (juce::int64 at)
+        {
+            const auto k = static_cast<size_t> (at);
+            const double rising = sums.differencesBetween (k, k + attackWindow);
+            const double before = k > attackGuard + attackWindow ? sums.differencesBetween (k - attackGuard - attackWindow, k - attackGuard) : 0.0;
+            return rising > minimumAttackRise * before;
+        };
+        const auto earliestStart = lastPosition >= 0 ? lastPosition + minGapSamples : juce::int64 { 0 };
+        // Over a ringing hat, a loud hit shows in its energy as a whole (a kick's body, a snare
+        // over the hat it falls on): four times that of the moments before.
+        const auto bodyRises = [&sums] (juce::int64 at)
+        {
+            const auto k = static_cast<size_t> (at);
+            const double body = sums.squaresBetween (k, k + attackWindow);
+            const double before = k > attackGuard + attackWindow ? sums.squaresBetween (k - attackGuard - attackWindow, k - attackGuard) : 0.0;
+            return body > minimumBodyRise * before;
+        };
+        const auto isAttack = [&] (juce::int64 edge, juce::int64 start)
+        {
+            const bool loud = peakBetween (mix, start, start + 512) >= loudHitShare * loudestInMix;
+            const bool audible = peakBetween (mix, start, start + 512) >= audibleHitShare * loudestInMix;
+            return attackRises (edge) || (audible && attackRises (start)) || (loud && bodyRises (start));
+        };
+        // The hit's time is where its rise begins, on the whole mix (the high-pass takes a kick's
+        // first low swing away).
+        auto start = startOfTheRise (mono, position, earliestStart, sampleRate);
+        if (! isAttack (position, start))
             continue;
+        if (const auto louder = louderHitOnTheSameStep (mono, position, numSamples, sampleRate); louder != position)
+            if (const auto louderStart = startOfTheRise (mono, louder, position, sampleRate); isAttack (louder, louderStart))
+                start = louderStart;
+        position = start;
+
         // Two peaks of one hit (its middle band's, then its first band's) find the same attack.
         if (lastPosition >= 0 && position < lastPosition + minGapSamples)
             continue;

@@ -1,5 +1,7 @@
 #include "processor/ExternalMidiOutputDevice.h"
 
+#include "groove/ExactComparison.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -74,7 +76,7 @@ double ExternalMidiOutputDevice::blockStartMilliseconds (int numSamples, double 
 {
     const double now = nowMilliseconds();
     double start = clockAnchor + 1000.0 * samplesSinceAnchor / sampleRate;
-    if (clockRate != sampleRate || std::abs (start - now) > maximumClockDriftMilliseconds)
+    if (! Pulsekin::exactlyEqual (clockRate, sampleRate) || std::abs (start - now) > maximumClockDriftMilliseconds)
     {
         clockAnchor = now;
         samplesSinceAnchor = 0.0;

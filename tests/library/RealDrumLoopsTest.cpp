@@ -1,0 +1,129 @@
+// Grooves taken from drum loops made of recorded drum samples, with every hit at a known time:
+// the groove must hold the steps that were played, at the timings they were played with.
+
+#include "library/AudioGrooveExtraction.h"
+#include "support/AudioFixtures.h"
+#include "support/DrumLoops.h"
+#include "support/MidiCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Extracted
+{
+    std::vector<bool> filled;
+    std::vector<double> timings;
+};
+
+Extracted extract (const DrumLoop& loop)
+{
+    static int count = 0;
+    const auto file = writeAudioFile (makeTestFolder ("real-drum-loops-" + juce::String (++count)).getChildFile ("loop.wav"),
+                                      renderDrumLoop (loop), loop.sampleRate);
+    GrooveTemplate groove;
+    Extracted result;
+    if (! Pulsekin::extractGrooveFromAudio (file.getFullPathName(), groove, 48000.0, loop.bpm))
+        return result;
+    for (int s = 0; s < 64; ++s)
+    {
+        result.filled.push_back (groove.getStepVelocity (s) > 0.0f);
+        result.timings.push_back (groove.getStepTiming (s));
+    }
+    return result;
+}
+
+ExtractionScore scoreOf (const DrumLoop& loop)
+{
+    const auto extracted = extract (loop);
+    return scoreExtraction (loop, extracted.filled, extracted.timings);
+}
+
+const DrumLoop& loopNamed (const char* name)
+{
+    static const auto loops = referenceDrumLoops();
+    for (const auto& loop : loops)
+        if (loop.name == name)
+            return loop;
+    throw std::runtime_error (std::string ("no loop ") + name);
+}
+
+#define REQUIRE_DRUM_KIT() \
+    if (! drumKitAvailable()) GTEST_SKIP() << "Debian's hydrogen-drumkits is not installed (" << drumKitFolder() << ")"
+} // namespace
+
+TEST (RealDrumLoops, TheGridHoldsAcrossAllFourBars)
+{
+    REQUIRE_DRUM_KIT();
+    // The first two strong hits slightly off (a rushed hat, a laid-back snare, an open hat's soft
+    // attack): a step taken from them alone grows into a step's error by bar 4.
+    for (const char* name : { "second hat rushed", "late snare, no hats", "open hats ringing" })
+    {
+        const auto score = scoreOf (loopNamed (name));
+        EXPECT_EQ (score.missed, 0) << name;
+        EXPECT_LE (score.worstError, 0.05) << name;
+    }
+}
+
+TEST (RealDrumLoops, AShuffleKeepsItsSwing)
+{
+    REQUIRE_DRUM_KIT();
+    const auto score = scoreOf (loopNamed ("swing 0.33 (shuffle)"));
+    EXPECT_NEAR (score.swingFound, 0.33, 0.02);
+    EXPECT_LE (score.worstError, 0.02);
+
+    // One stray hat among straight ones is still an outlier, pulled towards its neighbours.
+    auto stray = loopNamed ("straight sixteenths");
+    stray.name = "one stray hat";
+    for (auto& hit : stray.hits)
+        if (hit.step == 22 && hit.voice == DrumVoice::closedHat)
+            hit.offset = 0.45;
+    EXPECT_NEAR (extract (stray).timings[22], 0.3 * 0.45, 0.02);
+}
+
+TEST (RealDrumLoops, HitsRightAfterARingingHatOrASnareAreFound)
+{
+    REQUIRE_DRUM_KIT();
+    // Kicks on the sixteenth after an open hat, soft snares after a closed one, hats 115 ms after
+    // the snare in noise.
+    for (const char* name : { "open hats ringing", "soft notes 14 dB down", "hats right after the snare, in noise" })
+    {
+        const auto score = scoreOf (loopNamed (name));
+        EXPECT_EQ (score.missed, 0) << name;
+        EXPECT_EQ (score.extra, 0) << name;
+    }
+}
+
+TEST (RealDrumLoops, TwoHitsOnOneStepTakeTheLouderHitsTime)
+{
+    REQUIRE_DRUM_KIT();
+    // A hat on the grid and the backbeat snare 0.1 of a step behind it on the same step: the
+    // accent is the feel, so the step is laid back.
+    const auto& loop = loopNamed ("laid-back snare");
+    const auto extracted = extract (loop);
+    ASSERT_EQ (extracted.timings.size(), 64u);
+    for (int bar = 0; bar < 4; ++bar)
+        for (const int step : { 4, 12 })
+            EXPECT_NEAR (extracted.timings[static_cast<size_t> (bar * 16 + step)], 0.1, 0.02) << bar * 16 + step;
+    EXPECT_LE (scoreOf (loop).worstError, 0.02);
+}
+
+// The whole set against the targets: every hit step but ghost notes more than 20 dB down, no
+// extra step, mean error at most 0.03 of a step and worst 0.10, each loop's swing within 0.02.
+TEST (RealDrumLoops, EveryLoopGivesThePlayedGroove)
+{
+    REQUIRE_DRUM_KIT();
+    for (const auto& loop : referenceDrumLoops())
+    {
+        const auto score = scoreOf (loop);
+        std::printf ("%-40s found %2d missed %d extra %d ghosts %d/%d mean %.3f worst %.3f swing %.3f/%.3f\n",
+                     loop.name.toRawUTF8(), score.found, score.missed, score.extra, score.ghostsFound, score.ghostsPlayed,
+                     score.meanError, score.worstError, score.swingFound, score.swingPlayed);
+        SCOPED_TRACE (loop.name.toStdString());
+        EXPECT_EQ (score.missed, 0);
+        EXPECT_EQ (score.extra, 0);
+        EXPECT_LE (score.meanError, 0.03);
+        EXPECT_LE (score.worstError, 0.10);
+        EXPECT_NEAR (score.swingFound, score.swingPlayed, 0.02);
+    }
+}
