@@ -21,6 +21,7 @@ void HostTimeline::reset() noexcept
     lastReportedPpq = 0.0;
     heldBpm = defaultTempo;
     heldPlaying = false;
+    lastBlockReported = false;
 }
 
 double HostTimeline::continuityToleranceQuarters (double bpm, double sampleRate) noexcept
@@ -56,6 +57,7 @@ TimelineBlock HostTimeline::next (const PlayHeadReport& report, int numSamples, 
     if (! block.playing)
     {
         wasPlaying = false;
+        lastBlockReported = report.present;
         haveReportedPpq = positionGiven;
         lastReportedPpq = reportedPpq;
         block.positionSixteenths = (positionGiven ? reportedPpq : (report.present ? 0.0 : expectedPpq)) * 4.0;
@@ -65,9 +67,12 @@ TimelineBlock HostTimeline::next (const PlayHeadReport& report, int numSamples, 
     double ppq = reportedPpq;
     if (wasPlaying)
     {
-        // With change-only reporting a report is news (a loop back to where the host started
-        // repeats the old position and must still be followed); its silence is what stands still.
-        const bool repeated = reporting == Reporting::everyBlock && haveReportedPpq && reportedPpq == lastReportedPpq;
+        // A position that repeats the last one stands still. With change-only reporting, a report
+        // after blocks without one is news, even when it repeats the old position (a loop back to
+        // where the host started); a wrapper that hands the last message over again in every
+        // block repeats it in consecutive blocks.
+        const bool repeated = haveReportedPpq && reportedPpq == lastReportedPpq
+                              && (reporting == Reporting::everyBlock || lastBlockReported);
         const bool standingStill = ! positionGiven || repeated;
         const bool withinRounding = positionGiven
                                     && std::abs (reportedPpq - expectedPpq) <= continuityToleranceQuarters (block.bpm, sampleRate);
@@ -83,6 +88,7 @@ TimelineBlock HostTimeline::next (const PlayHeadReport& report, int numSamples, 
     }
 
     wasPlaying = true;
+    lastBlockReported = report.present;
     const double samplesPerQuarter = sampleRate * 60.0 / block.bpm;
     expectedPpq = samplesPerQuarter > 0.0 ? ppq + numSamples / samplesPerQuarter : ppq;
     block.positionSixteenths = ppq * 4.0;

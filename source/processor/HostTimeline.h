@@ -62,4 +62,5 @@ private:
     double lastReportedPpq = 0.0;
     double heldBpm = defaultTempo;
     bool heldPlaying = false;
+    bool lastBlockReported = false;
 };

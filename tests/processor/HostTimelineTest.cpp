@@ -22,7 +22,8 @@ enum class Reports
     samples,      // off by up to a sample, truncating or rounding
     milliseconds, // off by up to a millisecond
     standingStill, // the position of the last change, repeated every block
-    onChangeOnly,  // LV2 through JUCE's wrapper: no report at all between changes
+    onChangeOnly,  // LV2 through JUCE 7's wrapper: no report at all between changes
+    lastMessageKept, // an LV2 wrapper that hands the last change over again in every block
     noPosition     // tempo and playing flag, never a position
 };
 
@@ -36,7 +37,7 @@ enum class Scenario
 
 const char* nameOf (Reports r)
 {
-    const char* names[] = { "exact", "ticks", "samples", "milliseconds", "standingStill", "onChangeOnly", "noPosition" };
+    const char* names[] = { "exact", "ticks", "samples", "milliseconds", "standingStill", "onChangeOnly", "lastMessageKept", "noPosition" };
     return names[static_cast<int> (r)];
 }
 
@@ -111,7 +112,8 @@ private:
             case Reports::ticks: return std::round (exactPpq * 1920.0) / 1920.0;
             case Reports::samples: return exactPpq + noise * quartersPerSecond / sampleRate;
             case Reports::milliseconds: return exactPpq + noise * quartersPerSecond / 1000.0;
-            case Reports::standingStill: return lastChangePpq;
+            case Reports::standingStill:
+            case Reports::lastMessageKept: return lastChangePpq;
             default: return exactPpq;
         }
     }
@@ -129,8 +131,8 @@ struct Played
 // it seeks, loops or changes tempo, as Ardour splits at a loop end.
 Played play (Reports reports, Scenario scenario, int bufferSize)
 {
-    juce::AudioProcessor::setTypeOfNextNewPlugin (reports == Reports::onChangeOnly ? juce::AudioProcessor::wrapperType_LV2
-                                                                                  : juce::AudioProcessor::wrapperType_VST3);
+    const bool lv2 = reports == Reports::onChangeOnly || reports == Reports::lastMessageKept;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (lv2 ? juce::AudioProcessor::wrapperType_LV2 : juce::AudioProcessor::wrapperType_VST3);
     TactwrightAudioProcessor processor;
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     processor.setRateAndBufferSizeDetails (sampleRate, bufferSize);
@@ -216,13 +218,13 @@ TEST (HostTimeline, EveryHostBehaviourPlaysWhatASampleExactHostPlays)
             ASSERT_GT (reference.ons[i], reference.ons[i - 1]) << nameOf (scenario);
 
         for (const auto reports : { Reports::exact, Reports::ticks, Reports::samples, Reports::milliseconds,
-                                    Reports::standingStill, Reports::onChangeOnly, Reports::noPosition })
+                                    Reports::standingStill, Reports::onChangeOnly, Reports::lastMessageKept, Reports::noPosition })
         {
             // A host that never gives a position cannot be followed through a seek or a loop, and
             // one that repeats a stale position cannot tell a loop back to it from standing still.
             if (reports == Reports::noPosition && (scenario == Scenario::seek || scenario == Scenario::loop))
                 continue;
-            if (reports == Reports::standingStill && scenario == Scenario::loop)
+            if ((reports == Reports::standingStill || reports == Reports::lastMessageKept) && scenario == Scenario::loop)
                 continue;
 
             for (const int bufferSize : { 1, 64, 256, 1000, 2048 })
