@@ -60,7 +60,9 @@ TimelineBlock HostTimeline::next (const PlayHeadReport& report, int numSamples, 
         lastBlockReported = report.present;
         haveReportedPpq = positionGiven;
         lastReportedPpq = reportedPpq;
-        block.positionSixteenths = (positionGiven ? reportedPpq : (report.present ? 0.0 : expectedPpq)) * 4.0;
+        // Stopped: the host's position, or 0 without one (an LV2 host's silence keeps the last).
+        const bool keepsLast = ! report.present && reporting == Reporting::onChangeOnly;
+        block.positionSixteenths = (positionGiven ? reportedPpq : (keepsLast ? expectedPpq : 0.0)) * 4.0;
         return block;
     }
 

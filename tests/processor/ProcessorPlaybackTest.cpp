@@ -80,8 +80,14 @@ TEST (ProcessorPlayback, StoppedOrMissingTransportClearsTheBuffer)
     EXPECT_TRUE (h.process (incomingNote()).empty());
     EXPECT_EQ (h.processor.getCurrentBPM(), 120.0);
 
-    h.processor.setPlayHead (nullptr);
+    h.playHead.hasPosition = true;
+    h.playHead.playing = true;
+    h.playHead.ppq = 3.0;
+    h.process();
+    h.processor.setPlayHead (nullptr); // no play head: not playing, at position 0
     EXPECT_TRUE (h.process (incomingNote()).empty());
+    EXPECT_EQ (h.processor.getCurrentPositionSixteenths(), 0.0);
+    EXPECT_FALSE (h.processor.isHostPlaying());
 }
 
 TEST (ProcessorPlayback, IncomingMidiIsDroppedWhilePlaying)
