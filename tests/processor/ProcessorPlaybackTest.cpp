@@ -85,7 +85,10 @@ TEST (ProcessorPlayback, StoppedOrMissingTransportClearsTheBuffer)
     h.playHead.ppq = 3.0;
     h.process();
     h.processor.setPlayHead (nullptr); // no play head: not playing, at position 0
-    EXPECT_TRUE (h.process (incomingNote()).empty());
+    const auto stopped = h.process (incomingNote());
+    EXPECT_TRUE (noteOns (stopped).empty()) << "only the note-off of the note that was sounding";
+    for (const auto& event : stopped)
+        EXPECT_EQ (event.status, 0x80);
     EXPECT_EQ (h.processor.getCurrentPositionSixteenths(), 0.0);
     EXPECT_FALSE (h.processor.isHostPlaying());
 }
