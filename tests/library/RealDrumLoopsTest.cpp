@@ -18,9 +18,11 @@ struct Extracted
 
 Extracted extract (const DrumLoop& loop)
 {
+    // Test processes run in parallel: each test writes into folders named after itself.
     static int count = 0;
-    const auto file = writeAudioFile (makeTestFolder ("real-drum-loops-" + juce::String (++count)).getChildFile ("loop.wav"),
-                                      renderDrumLoop (loop), loop.sampleRate);
+    const juce::String test (::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const auto folder = makeTestFolder ("real-drum-loops-" + test + "-" + juce::String (++count));
+    const auto file = writeAudioFile (folder.getChildFile ("loop.wav"), renderDrumLoop (loop), loop.sampleRate);
     GrooveTemplate groove;
     Extracted result;
     if (! Pulsekin::extractGrooveFromAudio (file.getFullPathName(), groove, 48000.0, loop.bpm))
