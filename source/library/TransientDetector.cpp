@@ -284,31 +284,26 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
         // A real onset is where the high-frequency energy rises (a bass line's does not), judged at
         // the hit's sharp edge. A ringing open hat can hide that rise for a kick after it: then a
         // rise from where the hit starts counts, for a hit loud enough to be a drum.
-        const auto attackRises = [&sums] (juce::int64 at)
+        // How much a measure grows from the window ending just before `at` to the one from `at` on.
+        const auto growth = [&sums] (double (PrefixSums::*between) (size_t, size_t) const, juce::int64 at, double factor)
         {
             const auto k = static_cast<size_t> (at);
-            const double rising = sums.differencesBetween (k, k + attackWindow);
-            const double before = k > attackGuard + attackWindow ? sums.differencesBetween (k - attackGuard - attackWindow, k - attackGuard) : 0.0;
-            return rising > minimumAttackRise * before;
+            const double after = (sums.*between) (k, k + attackWindow);
+            const double before = k > attackGuard + attackWindow ? (sums.*between) (k - attackGuard - attackWindow, k - attackGuard) : 0.0;
+            return after > factor * before;
         };
-        const auto earliestStart = lastPosition >= 0 ? lastPosition + minGapSamples : juce::int64 { 0 };
+        const auto attackRises = [&] (juce::int64 at) { return growth (&PrefixSums::differencesBetween, at, minimumAttackRise); };
         // Over a ringing hat, a loud hit shows in its energy as a whole (a kick's body, a snare
         // over the hat it falls on): four times that of the moments before.
-        const auto bodyRises = [&sums] (juce::int64 at)
-        {
-            const auto k = static_cast<size_t> (at);
-            const double body = sums.squaresBetween (k, k + attackWindow);
-            const double before = k > attackGuard + attackWindow ? sums.squaresBetween (k - attackGuard - attackWindow, k - attackGuard) : 0.0;
-            return body > minimumBodyRise * before;
-        };
+        const auto bodyRises = [&] (juce::int64 at) { return growth (&PrefixSums::squaresBetween, at, minimumBodyRise); };
+        const auto earliestStart = lastPosition >= 0 ? lastPosition + minGapSamples : juce::int64 { 0 };
         const auto isAttack = [&] (juce::int64 edge, juce::int64 start)
         {
-            const bool loud = peakBetween (mix, start, start + 512) >= loudHitShare * loudestInMix;
-            const bool audible = peakBetween (mix, start, start + 512) >= audibleHitShare * loudestInMix;
-            return attackRises (edge) || (audible && attackRises (start)) || (loud && bodyRises (start));
+            const float peak = peakBetween (mix, start, start + 512);
+            return attackRises (edge) || (peak >= audibleHitShare * loudestInMix && attackRises (start))
+                   || (peak >= loudHitShare * loudestInMix && bodyRises (start));
         };
-        // The hit's time is where its rise begins, on the whole mix (the high-pass takes a kick's
-        // first low swing away).
+        // The hit's time is where its rise begins, not its sharpest edge.
         auto start = startOfTheRise (mono, position, earliestStart, sampleRate);
         if (! isAttack (position, start))
             continue;
