@@ -73,26 +73,12 @@ void LiveGrooveEditor::generateMidiGrooveFromProcessor (juce::MidiBuffer& midi, 
     const double oneSample = samplesPerSixteenth > 0.0 ? 1.0 / samplesPerSixteenth : 0.0;
     noteOffs.followTimeline (positionSixteenths, positionSixteenths + numSamples * oneSample, oneSample, manager->getPublishCount());
 
-    const GrooveTemplateManager::AudioReadScope reading (*manager);
-
-    // A publish can land between fetching the pointer and taking the groove's lock; the buffer
-    // fetched is then the staging buffer, which edits may be half-way through rewriting. Holding
-    // the lock of a buffer that is still the active one guarantees a whole groove for the block.
-    for (int attempt = 0; attempt < 4; ++attempt)
+    const bool rendered = withActiveGrooveLocked ([&] (const GrooveTemplate& groove)
     {
-        auto* groove = manager->getActiveForReading();
-        if (groove == nullptr)
-            return;
-
-        const AudioThreadScopedLock heldWhileRendering (groove->getLock());
-        if (manager->getActiveForReading() != groove)
-            continue;
-
-        if (! groove->generateBlockMidiLocked (midi, numSamples, hostTempo, hostSampleRate, positionSixteenths, 0, playbackScratch))
-            noteOffs.releaseAll (midi, 0);
-        return;
-    }
-    noteOffs.releaseAll (midi, 0);
+        return groove.generateBlockMidiLocked (midi, numSamples, hostTempo, hostSampleRate, positionSixteenths, 0, playbackScratch);
+    });
+    if (! rendered)
+        noteOffs.releaseAll (midi, 0);
 }
 
 void LiveGrooveEditor::releaseSoundingNotes (juce::MidiBuffer& midi) noexcept

@@ -3,6 +3,9 @@
 #include "engine/BlockManager.h"
 #include "engine/BlockMessages.h"
 #include "engine/GrooveTemplateManager.h"
+#include "groove/AudioThreadLock.h"
+#include "groove/GrooveQuantize.h"
+#include "groove/IncomingMidiGroover.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -38,6 +41,10 @@ public:
                                           double sampleRate, double positionSixteenths);
     // Transport stopped: every note still sounding gets its note-off at the start of the buffer.
     void releaseSoundingNotes (juce::MidiBuffer& midi) noexcept;
+    // The incoming MIDI of one block, moved toward the live groove as `pulsekin-groove apply`
+    // moves notes (the groove repeating over its active steps, as it plays).
+    void grooveIncomingMidi (juce::MidiBuffer& midi, const IncomingMidiGroover::Block& block,
+                             IncomingMidiGroover& groover, const Pulsekin::GrooveAmounts& amounts) noexcept;
 
     //==============================================================================
     // Plain getters: read the active buffer without the editor lock
@@ -128,6 +135,11 @@ public:
                                          float intensity);
 
 private:
+    // Audio thread: runs `use` on the active groove with its lock held, or returns false when no
+    // whole groove could be had.
+    template <typename Use>
+    bool withActiveGrooveLocked (Use&& use);
+
     void applyInfectify (std::mt19937& generator, float swingSigma, float downbeatSigma, float upbeatSigma,
                          float downbeatProbability, float upbeatProbability, float velocityVariation, float intensity);
     void applyBlockUpdate (int id, const char* notFoundLine, const std::function<void (GroupedBlock&)>& change);
@@ -154,3 +166,26 @@ private:
     // Owned by the audio thread once prepared; sized on the message thread.
     PlaybackScratch playbackScratch;
 };
+
+template <typename Use>
+bool LiveGrooveEditor::withActiveGrooveLocked (Use&& use)
+{
+    const GrooveTemplateManager::AudioReadScope reading (*manager);
+
+    // A publish can land between fetching the pointer and taking the groove's lock; the buffer
+    // fetched is then the staging buffer, which edits may be half-way through rewriting. Holding
+    // the lock of a buffer that is still the active one guarantees a whole groove for the block.
+    for (int attempt = 0; attempt < 4; ++attempt)
+    {
+        auto* groove = manager->getActiveForReading();
+        if (groove == nullptr)
+            return false;
+
+        const AudioThreadScopedLock heldWhileReading (groove->getLock());
+        if (manager->getActiveForReading() != groove)
+            continue;
+
+        return use (*groove);
+    }
+    return false;
+}

@@ -8,9 +8,9 @@
 namespace Pulsekin
 {
 MovedNote moveNoteTowardGroove (double tick, int velocity, double ticksPerStep, const GrooveTemplate& groove,
-                                const GrooveAmounts& amounts)
+                                const GrooveAmounts& amounts, int loopSteps)
 {
-    const int total = juce::jmax (1, groove.getTotalSteps());
+    const int total = juce::jmax (1, loopSteps > 0 ? juce::jmin (loopSteps, groove.getTotalSteps()) : groove.getTotalSteps());
     const auto line = std::llround (tick / ticksPerStep);
     const double grid = (double) line * ticksPerStep;
     const int step = (int) (((line % total) + total) % total);

@@ -24,12 +24,13 @@ struct GrooveAmounts
 std::unique_ptr<juce::MidiFile> applyGrooveToMidiFile (const juce::MidiFile& source, const GrooveTemplate& groove,
                                                        const GrooveAmounts& amounts);
 
-// Where one note-on goes: its new tick and velocity (1-127).
+// Where one note-on goes: its new tick and velocity (1-127). The groove repeats every `loopSteps`
+// steps (0: all of its steps), as playback repeats it over its active steps.
 struct MovedNote
 {
     double tick;
     int velocity;
 };
 MovedNote moveNoteTowardGroove (double tick, int velocity, double ticksPerStep, const GrooveTemplate& groove,
-                                const GrooveAmounts& amounts);
+                                const GrooveAmounts& amounts, int loopSteps = 0);
 } // namespace Pulsekin

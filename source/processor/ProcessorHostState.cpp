@@ -105,6 +105,7 @@ void TactwrightAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         state.setAttribute ("velocityPatternDepth", static_cast<double> (velocityPatterns->getDepth()));
     state.setAttribute ("selectedGroove2", selectedGroove2);
     state.setAttribute ("selectedCombinationMethod", selectedCombinationMethod);
+    inputGroove.writeTo (state);
 
     // Grouped blocks travel as a child after every attribute, so a project reopens with them;
     // readers that know only the attributes are not affected.
@@ -205,6 +206,8 @@ void TactwrightAudioProcessor::restoreFromStateXml (const juce::XmlElement& stat
         velocityPatterns->setDepth (static_cast<float> (Pulsekin::readNumberAttribute (state, "velocityPatternDepth", 1.0)));
     selectedGroove2 = state.getStringAttribute ("selectedGroove2");
     selectedCombinationMethod = Pulsekin::readIntAttribute (state, "selectedCombinationMethod", 0);
+    inputGroove.readFrom (state);
+    updateInputGrooveLatency();
 
     readyToSaveState = true;
 }

@@ -71,14 +71,15 @@ void TactwrightAudioProcessor::initializeMidiOutput()
 }
 
 // Audio thread.
+// Drum notes take the device's channel and base note; grooved input goes out as it came in.
 void TactwrightAudioProcessor::sendToExternalMidiOutput (const juce::MidiBuffer& events, int numSamples,
-                                                         double sampleRate) noexcept
+                                                         double sampleRate, bool asDrumNotes) noexcept
 {
     if (! midiOutputEnabled.load (std::memory_order_relaxed) || ! midiOutputDevice.hasPort())
         return;
 
-    const int channel = midiOutputChannel.load (std::memory_order_relaxed);
-    const int baseNote = midiBaseNote.load (std::memory_order_relaxed);
+    const int channel = asDrumNotes ? midiOutputChannel.load (std::memory_order_relaxed) : 0;
+    const int baseNote = asDrumNotes ? midiBaseNote.load (std::memory_order_relaxed) : 36;
     midiOutputDevice.scheduleBlock (events, numSamples, sampleRate,
                                     [channel, baseNote] (juce::uint8* bytes, int size)
                                     { Pulsekin::rewriteForExternalOutput (bytes, size, channel, baseNote); });

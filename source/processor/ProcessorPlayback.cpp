@@ -66,21 +66,59 @@ void TactwrightAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     currentPositionSixteenths.store (timeline.positionSixteenths, std::memory_order_relaxed);
     lastHostSampleRate.store (getSampleRate(), std::memory_order_relaxed);
 
-    if (! timeline.playing)
-    {
-        midiMessages.clear();
-        if (liveGrooveEditor != nullptr)
-            liveGrooveEditor->releaseSoundingNotes (midiMessages);
-        // Only the note-offs of notes still sounding: the external device must not keep them either.
-        if (midiOutputEnabled.load (std::memory_order_relaxed) && ! midiMessages.isEmpty())
-            sendToExternalMidiOutput (midiMessages, numSamples, sampleRate);
-        return;
-    }
-
-    if (liveGrooveEditor != nullptr)
-        liveGrooveEditor->generateMidiGrooveFromProcessor (midiMessages, numSamples, timeline.bpm, sampleRate,
-                                                           timeline.positionSixteenths);
+    const bool groovingInput = inputGroove.isGroovingInput();
+    if (groovingInput)
+        playGroovedInput (midiMessages, numSamples, sampleRate, timeline);
+    else
+        playGeneratedGroove (midiMessages, numSamples, sampleRate, timeline);
+    groovedInputLastBlock = groovingInput;
 
     if (midiOutputEnabled.load (std::memory_order_relaxed) && ! midiMessages.isEmpty())
-        sendToExternalMidiOutput (midiMessages, numSamples, sampleRate);
+        sendToExternalMidiOutput (midiMessages, numSamples, sampleRate, ! groovingInput);
+}
+
+// Incoming events are dropped: the groove's own notes play.
+void TactwrightAudioProcessor::playGeneratedGroove (juce::MidiBuffer& midi, int numSamples, double sampleRate,
+                                                    const TimelineBlock& timeline) noexcept
+{
+    if (! timeline.playing)
+    {
+        midi.clear();
+        if (liveGrooveEditor != nullptr)
+            liveGrooveEditor->releaseSoundingNotes (midi);
+    }
+    else if (liveGrooveEditor != nullptr)
+    {
+        liveGrooveEditor->generateMidiGrooveFromProcessor (midi, numSamples, timeline.bpm, sampleRate, timeline.positionSixteenths);
+    }
+    else
+    {
+        midi.clear();
+    }
+
+    // Just left the other mode: what it let through ends now.
+    if (groovedInputLastBlock)
+        incomingGroover.flush (midi, 0);
+}
+
+void TactwrightAudioProcessor::playGroovedInput (juce::MidiBuffer& midi, int numSamples, double sampleRate,
+                                                 const TimelineBlock& timeline) noexcept
+{
+    IncomingMidiGroover::Block block;
+    block.numSamples = numSamples;
+    block.bpm = timeline.bpm;
+    block.sampleRate = sampleRate;
+    block.positionSixteenths = timeline.positionSixteenths;
+    block.playing = timeline.playing;
+    block.continuesLastBlock = timeline.continuesLastBlock && groovedInputLastBlock;
+    block.lookAheadSamples = lookAheadSamples.load (std::memory_order_relaxed);
+
+    if (liveGrooveEditor != nullptr)
+        liveGrooveEditor->grooveIncomingMidi (midi, block, incomingGroover, inputGroove.amounts());
+    else
+        incomingGroover.process (midi, block, nullptr);
+
+    // Just left Generate: its sounding drum note ends now.
+    if (! groovedInputLastBlock && liveGrooveEditor != nullptr)
+        liveGrooveEditor->releaseSoundingNotes (midi);
 }

@@ -22,6 +22,19 @@ private:
     TactwrightAudioProcessor& processor;
 };
 
+// Parameters may change on any thread (automation arrives on the audio thread); the latency is
+// set on the message thread only, where hosts expect it. This catches up with changes made
+// elsewhere, and with the tempo and grid while the transport stands still.
+class TactwrightAudioProcessor::LatencyFollower : public juce::Timer
+{
+public:
+    explicit LatencyFollower (TactwrightAudioProcessor& p) : processor (p) { startTimerHz (10); }
+    void timerCallback() override { processor.updateInputGrooveLatency(); }
+
+private:
+    TactwrightAudioProcessor& processor;
+};
+
 TactwrightAudioProcessor::TactwrightAudioProcessor (std::shared_ptr<MidiOutputPortSystem> ports)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -48,11 +61,14 @@ TactwrightAudioProcessor::TactwrightAudioProcessor (std::shared_ptr<MidiOutputPo
 
     setupSystemCallbacks();
     initializeSystems();
+    initializeInputGroove();
 }
 
 TactwrightAudioProcessor::~TactwrightAudioProcessor()
 {
     aliveFlag->store (false);
+    inputGroove.onChange = nullptr;
+    latencyFollower.reset();
     readyTimer.reset();
     liveGrooveEditor.reset();
     velocityPatterns.reset();
@@ -85,6 +101,17 @@ void TactwrightAudioProcessor::setupSystemCallbacks()
     templateLibrary.onTemplateLoaded = [this] (const juce::String&) { sendGrooveChangeMessage (TemplateChanged); };
     templateLibrary.onTemplateImported = [this] (const juce::String&) { sendGrooveChangeMessage (TemplateLibraryChanged); };
     templateLibrary.onLibraryChanged = [this] { sendGrooveChangeMessage (TemplateLibraryChanged); };
+}
+
+void TactwrightAudioProcessor::initializeInputGroove()
+{
+    latencyFollower = std::make_unique<LatencyFollower> (*this);
+    inputGroove.onChange = [this]
+    {
+        grooveChangedSinceRestore.store (true);
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            updateInputGrooveLatency();
+    };
 }
 
 void TactwrightAudioProcessor::initializeSystems()
@@ -168,6 +195,8 @@ void TactwrightAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
                                                               : HostTimeline::Reporting::everyBlock);
     if (liveGrooveEditor != nullptr)
         liveGrooveEditor->setSampleRateAndBlockSize (sampleRate, samplesPerBlock);
+    incomingGroover.prepare();
+    groovedInputLastBlock = false;
 
     if (! stateRestored && currentTemplateName.isEmpty())
     {
@@ -181,6 +210,7 @@ void TactwrightAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
 
     if (! readyToSaveState && ! stateRestored)
         readyTimer->startTimer (1000);
+    updateInputGrooveLatency();
 }
 
 void TactwrightAudioProcessor::releaseResources()

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/LiveGrooveEditor.h"
+#include "groove/IncomingMidiGroover.h"
 #include "library/TemplateLibrary.h"
 #include "library/VelocityPatterns.h"
 #include "processor/ExternalMidiOutputDevice.h"
 #include "processor/GrooveChangeMessage.h"
 #include "processor/HostTimeline.h"
+#include "processor/InputGrooveParameters.h"
 #include "processor/StandaloneTransport.h"
 #include "processor/TemporaryExportFiles.h"
 
@@ -99,6 +101,18 @@ public:
     StandaloneTransport& getStandaloneTransport() noexcept { return standaloneTransport; }
 
     //==============================================================================
+    // Playback mode: the groove's own notes, or the incoming MIDI moved by the live groove. The mode
+    // and amounts are host parameters; the audio thread reads them once per block.
+    InputGrooveParameters& getInputGrooveParameters() noexcept { return inputGroove; }
+    bool isGroovingInput() const noexcept { return inputGroove.isGroovingInput(); }
+    // The look-ahead incoming MIDI is delayed by (the latency reported): one step of the live
+    // groove's grid at the tempo, 0 in Generate mode. It follows the mode at once, and the tempo
+    // and grid while the transport stands still, so the host never sees it change while playing.
+    int getLookAheadSamples() const noexcept { return lookAheadSamples.load (std::memory_order_relaxed); }
+    void updateInputGrooveLatency(); // message thread
+    int getDroppedIncomingEvents() const noexcept { return incomingGroover.droppedEvents(); }
+
+    //==============================================================================
     // Groove operations (message thread)
     void sendGrooveChangeMessage (int type);
     void sendCriticalTemplateChange();
@@ -151,6 +165,7 @@ public:
 
 private:
     class ReadyToSaveTimer;
+    class LatencyFollower;
 
     void setupSystemCallbacks();
     void restoreFromStateXml (const juce::XmlElement& state);
@@ -159,7 +174,10 @@ private:
     double fallbackSampleRateForAudioThread() const noexcept;
     PlayHeadReport readPlayHead (int numSamples) noexcept;
     void initializeMidiOutput();
-    void sendToExternalMidiOutput (const juce::MidiBuffer& events, int numSamples, double sampleRate) noexcept;
+    void initializeInputGroove();
+    void sendToExternalMidiOutput (const juce::MidiBuffer& events, int numSamples, double sampleRate, bool asDrumNotes) noexcept;
+    void playGeneratedGroove (juce::MidiBuffer& midi, int numSamples, double sampleRate, const TimelineBlock& timeline) noexcept;
+    void playGroovedInput (juce::MidiBuffer& midi, int numSamples, double sampleRate, const TimelineBlock& timeline) noexcept;
 
     std::atomic<bool> midiOutputEnabled { false };
     std::atomic<int> midiOutputChannel { 1 };
@@ -191,6 +209,12 @@ private:
     std::unique_ptr<ReadyToSaveTimer> readyTimer;
     StandaloneTransport standaloneTransport;
     HostTimeline hostTimeline; // audio thread only (reset in prepareToPlay, while no block runs)
+
+    InputGrooveParameters inputGroove { *this };
+    IncomingMidiGroover incomingGroover; // audio thread only once prepared
+    bool groovedInputLastBlock = false;  // audio thread only
+    std::atomic<int> lookAheadSamples { 0 };
+    std::unique_ptr<LatencyFollower> latencyFollower;
 
     // Drag-export files waiting for deletion outlive a closed window, but not the plug-in.
     juce::SharedResourcePointer<TemporaryExportFiles> temporaryExportFiles;

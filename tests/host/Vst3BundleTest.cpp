@@ -110,7 +110,7 @@ void expectStraightSixteenths (const Scenario& s)
 }
 } // namespace
 
-TEST (Vst3Bundle, LoadsWithItsIdentityBusesAndNoParameters)
+TEST (Vst3Bundle, LoadsWithItsIdentityBusesAndTheModeParameters)
 {
     auto plugin = loadBuiltPlugin (48000.0, 512);
     ASSERT_NE (plugin, nullptr);
@@ -128,13 +128,17 @@ TEST (Vst3Bundle, LoadsWithItsIdentityBusesAndNoParameters)
     EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
     EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
 
-    // No automatable parameters: at most the host-side bypass switch every VST3 carries.
-    int automatable = 0;
+    // The playback mode and its three amounts, and besides them at most the host-side bypass
+    // switch every VST3 carries.
+    juce::StringArray names;
     for (auto* parameter : plugin->getParameters())
         if (parameter->getName (64) != "Bypass")
-            ++automatable;
-    EXPECT_EQ (automatable, 0);
-    EXPECT_LE (plugin->getParameters().size(), 1);
+        {
+            names.add (parameter->getName (64));
+            EXPECT_TRUE (parameter->isAutomatable()) << parameter->getName (64);
+        }
+    EXPECT_EQ (names, (juce::StringArray { "Mode", "Quantize", "Timing", "Velocity" }));
+    EXPECT_LE (plugin->getParameters().size(), 5);
 }
 
 TEST (Vst3Bundle, PlaysEverySixteenthLockedToTheHost)
