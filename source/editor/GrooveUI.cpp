@@ -66,6 +66,12 @@ GrooveUI::GrooveUI (TactwrightAudioProcessor* processor) : processorRef (process
         addAndMakeVisible (*transportBar);
     }
 
+    if (processorRef != nullptr)
+    {
+        inputGroovePanel = std::make_unique<InputGroovePanel> (*processorRef);
+        addAndMakeVisible (*inputGroovePanel);
+    }
+
     fileDropZone = std::make_unique<FileDropZone>();
     fileDropZone->setTooltip ("File Drop Zone - Drag and drop MIDI files (.mid, .midi) or audio files (.wav, .aiff, .flac, .mp3) here to extract and import their groove into the editor.");
     addAndMakeVisible (*fileDropZone);

@@ -10,6 +10,7 @@
 #include "components/PresetBrowserDataProvider.h"
 #include "engine/BlockMessages.h"
 #include "components/StandaloneTransportBar.h"
+#include "editor/InputGroovePanel.h"
 #include "components/StepGridOwner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -125,6 +126,7 @@ public:
     juce::TextButton* getInfectifyButton() const noexcept { return infectifyButton.get(); }
     juce::TextButton* getSaveButton() const noexcept { return saveButton.get(); }
     StandaloneTransportBar* getTransportBar() const noexcept { return transportBar.get(); }
+    InputGroovePanel* getInputGroovePanel() const noexcept { return inputGroovePanel.get(); }
     juce::TextButton* getScaleButton() const noexcept { return scaleButton.get(); }
     GroupedBlockMicrotimingPanel* getMicrotimingPanel() const noexcept override { return groupedBlockMicrotimingPanel.get(); }
 
@@ -178,6 +180,7 @@ private:
     std::unique_ptr<FileDropZone> fileDropZone;
     std::unique_ptr<GroupedBlockMicrotimingPanel> groupedBlockMicrotimingPanel;
     std::unique_ptr<StandaloneTransportBar> transportBar; // Standalone app only
+    std::unique_ptr<InputGroovePanel> inputGroovePanel;
     std::unique_ptr<juce::ToggleButton> midiOutputEnabledToggle;
     std::unique_ptr<juce::ComboBox> midiDeviceSelector;
     std::unique_ptr<juce::Slider> midiChannelSlider, midiBaseNoteSlider;

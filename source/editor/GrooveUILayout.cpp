@@ -70,6 +70,10 @@ void GrooveUI::resized()
         fileDropZone->setBounds (35, bottom.getY() + 5, juce::jmax (0, width - 70), juce::jmax (0, bottom.getHeight() - 10));
     }
 
+    // Above the knobs, centred on them: the band between the header and the knob titles is free.
+    if (inputGroovePanel != nullptr)
+        inputGroovePanel->setBounds ((width - 490) / 2, knobRow.getY() + 6, 490, 22);
+
     layOutMidiOutputControls();
     // Under the logo, left of the knobs: room the plug-in layout leaves empty.
     if (transportBar != nullptr)

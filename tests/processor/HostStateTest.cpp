@@ -113,10 +113,12 @@ TEST (HostState, FreshInstanceSavesNothingUntilReadyThenTheWholeDefaultGroove)
         EXPECT_EQ (xml->getAttributeName (12 + 2 * step), "stepTiming_" + juce::String (step));
         EXPECT_DOUBLE_EQ (xml->getAttributeValue (12 + 2 * step).getDoubleValue(), 0.0);
     }
-    const char* const tail[] = { "hasCustomGroove", "currentTemplate", "velocityPatternDepth", "selectedGroove2", "selectedCombinationMethod" };
-    for (int i = 0; i < 5; ++i)
+    const char* const tail[] = { "hasCustomGroove", "currentTemplate", "velocityPatternDepth", "selectedGroove2", "selectedCombinationMethod",
+                                 "playbackMode", "inputQuantize", "inputTiming", "inputVelocity" };
+    for (int i = 0; i < 9; ++i)
         EXPECT_EQ (xml->getAttributeName (139 + i), tail[i]);
-    EXPECT_EQ (xml->getNumAttributes(), 144);
+    EXPECT_EQ (xml->getNumAttributes(), 148);
+    EXPECT_EQ (xml->getStringAttribute ("playbackMode"), "generate");
     EXPECT_EQ (xml->getStringAttribute ("activeSteps"), "64");
     EXPECT_EQ (xml->getStringAttribute ("hasCustomGroove"), "1");
     EXPECT_EQ (xml->getStringAttribute ("currentTemplate"), "Default");

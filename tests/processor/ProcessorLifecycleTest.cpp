@@ -14,7 +14,7 @@ TEST (ProcessorLifecycle, IdentityBusesAndPrograms)
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_FALSE (processor.getProgramName (0).isEmpty());
-    EXPECT_TRUE (processor.getParameters().isEmpty());
+    EXPECT_EQ (processor.getParameters().size(), 4) << "the playback mode and its three amounts";
     EXPECT_EQ (processor.getBusCount (true), 1);
     EXPECT_EQ (processor.getBusCount (false), 1);
     EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");

@@ -75,6 +75,11 @@ bool renderWindow (const juce::File& folder)
     processor.prepareToPlay (48000.0, 512);
     processor.loadTemplate ("Swing67");
     shapeGroove (*processor.getLiveGrooveEditor());
+    // Grooving incoming MIDI, with the timing and velocity partly applied.
+    auto& inputGroove = processor.getInputGrooveParameters();
+    inputGroove.modeParameter().setValueNotifyingHost (1.0f);
+    inputGroove.timingParameter().setValueNotifyingHost (inputGroove.timingParameter().convertTo0to1 (80.0f));
+    inputGroove.velocityParameter().setValueNotifyingHost (inputGroove.velocityParameter().convertTo0to1 (50.0f));
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     if (editor == nullptr)
         return false;
