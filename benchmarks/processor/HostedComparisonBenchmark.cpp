@@ -146,8 +146,80 @@ void hostedProcessBlock (benchmark::State& state)
     pulsekin->setPlayHead (nullptr);
     reference->setPlayHead (nullptr);
 }
+
+// Sixteen notes coming in within one block, each ending in it, on sixteen pitches.
+juce::MidiBuffer sixteenIncomingNotes (int blockSize)
+{
+    juce::MidiBuffer notes;
+    for (int i = 0; i < 16; ++i)
+    {
+        const int at = i * (blockSize - 1) / 16;
+        notes.addEvent (juce::MidiMessage::noteOn (1, 40 + i, (juce::uint8) 100), at);
+        notes.addEvent (juce::MidiMessage::noteOff (1, 40 + i), juce::jmin (blockSize - 1, at + 3));
+    }
+    return notes;
+}
+
+// Groove-the-input mode with 16 notes coming in per block, beside the empty effect passing them.
+void hostedGrooveInputBlock (benchmark::State& state)
+{
+    const int blockSize = static_cast<int> (state.range (0));
+    auto pulsekin = load (pulsekinBundle, blockSize, state);
+    auto reference = load (referenceBundle, blockSize, state);
+    if (pulsekin == nullptr || reference == nullptr)
+        return;
+    for (auto* parameter : pulsekin->getParameters())
+        if (parameter->getName (64) == "Mode")
+            parameter->setValueNotifyingHost (1.0f);
+
+    HostTransport transport;
+    pulsekin->setPlayHead (&transport);
+    reference->setPlayHead (&transport);
+    juce::AudioBuffer<float> audio (2, blockSize);
+    const auto incoming = sixteenIncomingNotes (blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (65536);
+
+    constexpr int batch = 256;
+    double pulsekinSeconds = 0.0, emptySeconds = 0.0;
+    long long allocations = 0, eventsOut = 0;
+    for (auto _ : state)
+    {
+        const auto allocationsBefore = benchmarkAllocationCount.load();
+        auto start = juce::Time::getHighResolutionTicks();
+        for (int i = 0; i < batch; ++i)
+        {
+            midi.clear();
+            midi.addEvents (incoming, 0, blockSize, 0);
+            pulsekin->processBlock (audio, midi);
+            eventsOut += midi.getNumEvents();
+            transport.advance (blockSize);
+        }
+        pulsekinSeconds += secondsSince (start);
+        allocations += benchmarkAllocationCount.load() - allocationsBefore;
+
+        start = juce::Time::getHighResolutionTicks();
+        for (int i = 0; i < batch; ++i)
+        {
+            midi.clear();
+            midi.addEvents (incoming, 0, blockSize, 0);
+            reference->processBlock (audio, midi);
+        }
+        emptySeconds += secondsSince (start);
+    }
+
+    const double blocks = static_cast<double> (state.iterations()) * batch;
+    state.counters["pulsekin_ns_per_block"] = pulsekinSeconds / blocks * 1.0e9;
+    state.counters["empty_ns_per_block"] = emptySeconds / blocks * 1.0e9;
+    state.counters["ratio_to_empty"] = pulsekinSeconds / emptySeconds;
+    state.counters["allocs_per_block"] = static_cast<double> (allocations) / blocks;
+    state.counters["events_out_per_block"] = static_cast<double> (eventsOut) / blocks;
+    pulsekin->setPlayHead (nullptr);
+    reference->setPlayHead (nullptr);
+}
 } // namespace
 
 BENCHMARK (hostedScan)->Unit (benchmark::kMillisecond);
 BENCHMARK (hostedCreateAndPrepare)->Arg (1)->Arg (16)->Unit (benchmark::kMillisecond);
+BENCHMARK (hostedGrooveInputBlock)->Arg (64)->Unit (benchmark::kMicrosecond);
 BENCHMARK (hostedProcessBlock)->Arg (32)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);

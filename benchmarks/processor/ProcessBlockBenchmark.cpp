@@ -74,7 +74,49 @@ void processBlockFourDenseBlocks (benchmark::State& state)
         state.SkipWithError ("blocks were not created");
     measureProcessBlock (state, processor, static_cast<int> (state.range (0)));
 }
+
+// Groove-the-input mode, 64-sample blocks with 16 notes coming in each, and the mode switched as
+// host automation switches it (on the audio thread, between blocks) every `range(0)` blocks.
+void processBlockGroovingInput (benchmark::State& state)
+{
+    constexpr int blockSize = 64;
+    const int switchEvery = static_cast<int> (state.range (0));
+    TactwrightAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, blockSize);
+    processor.prepareToPlay (48000.0, blockSize);
+    juce::AudioProcessorParameter& mode = processor.getInputGrooveParameters().modeParameter();
+    mode.setValueNotifyingHost (1.0f);
+    SteadyPlayHead playHead;
+    processor.setPlayHead (&playHead);
+
+    juce::MidiBuffer incoming;
+    for (int i = 0; i < 16; ++i)
+    {
+        incoming.addEvent (juce::MidiMessage::noteOn (1, 40 + i, (juce::uint8) 100), i * 4);
+        incoming.addEvent (juce::MidiMessage::noteOff (1, 40 + i), i * 4 + 3);
+    }
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (65536);
+
+    const auto allocationsBefore = benchmarkAllocationCount.load();
+    long long block = 0;
+    for (auto _ : state)
+    {
+        if (switchEvery > 0 && ++block % switchEvery == 0)
+            mode.setValue (mode.getValue() > 0.5f ? 0.0f : 1.0f);
+        midi.clear();
+        midi.addEvents (incoming, 0, blockSize, 0);
+        processor.processBlock (audio, midi);
+        benchmark::DoNotOptimize (midi.getNumEvents());
+        playHead.ppq += blockSize / 24000.0;
+    }
+    state.counters["allocs_per_call"] = static_cast<double> (benchmarkAllocationCount.load() - allocationsBefore)
+                                        / static_cast<double> (state.iterations());
+    processor.setPlayHead (nullptr);
+}
 } // namespace
 
 BENCHMARK (processBlockDefaultGroove)->Arg (512)->Arg (64);
+BENCHMARK (processBlockGroovingInput)->Arg (0)->Arg (1)->Arg (16);
 BENCHMARK (processBlockFourDenseBlocks)->Arg (64)->Arg (512);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -43,7 +44,14 @@ int IncomingMidiGroover::lookAheadSamplesFor (double bpm, double sampleRate, int
 void IncomingMidiGroover::prepare()
 {
     store.prepare (slotCapacity, longMessageBytes);
-    output.ensureSize (slotCapacity * 4);
+    flushed.ensureSize (numKeys * 9 + longMessageBytes);
+
+    juce::MidiBuffer probe;
+    const std::uint8_t message[] = { 0x90, 60, 100 };
+    probe.addEvent (message, 3, 1234);
+    const auto* d = probe.data.begin();
+    appendDirectly = probe.data.size() == headerBytes + 3 && juce::readUnaligned<juce::int32> (d) == 1234
+                     && juce::readUnaligned<juce::uint16> (d + sizeof (juce::int32)) == 3 && std::memcmp (d + headerBytes, message, 3) == 0;
     keys.fill (KeyState {});
     openKeys = 0;
     blockStart = 0;
@@ -58,9 +66,9 @@ bool IncomingMidiGroover::hasRoom (int extra) const noexcept
 
 void IncomingMidiGroover::process (juce::MidiBuffer& midi, const Block& block, const NoteOnMover* mover) noexcept
 {
-    output.clear();
+    flushed.clear();
     if (wasPlaying && (! block.playing || ! block.continuesLastBlock))
-        flush (output, 0);
+        flush (flushed, 0);
 
     if (block.playing && (! wasPlaying || ! block.continuesLastBlock || block.bpm != anchorBpm))
     {
@@ -73,12 +81,34 @@ void IncomingMidiGroover::process (juce::MidiBuffer& midi, const Block& block, c
     for (const auto event : midi)
         schedule (event, blockStart + std::clamp (event.samplePosition, 0, lastSample), block, mover);
 
-    release (blockStart + std::max (0, block.numSamples), output);
-    midi.swapWith (output);
-    output.clear();
+    // Everything written below is in time order, so it is appended rather than sorted in.
+    midi.clear();
+    for (const auto event : flushed)
+        appendInTimeOrder (midi, event.data, event.numBytes, 0);
+    release (blockStart + std::max (0, block.numSamples), midi);
 
     blockStart += std::max (0, block.numSamples);
     wasPlaying = block.playing;
+}
+
+// JUCE's MidiBuffer::addEvent looks for its place from the first event on, so a burst of events
+// due together (a chord of notes quantised onto one line) would cost the square of its size.
+// Appending at the end is what addEvent does for a time not before the last one; it is done
+// directly only when prepare found JUCE's buffer laid out as expected.
+void IncomingMidiGroover::appendInTimeOrder (juce::MidiBuffer& out, const std::uint8_t* data, int size, int sample) noexcept
+{
+    if (! appendDirectly || size <= 0 || size > 0xffff)
+    {
+        out.addEvent (data, size, sample);
+        return;
+    }
+    auto& bytes = out.data;
+    const int at = bytes.size();
+    bytes.resize (at + headerBytes + size);
+    auto* d = bytes.getRawDataPointer() + at;
+    juce::writeUnaligned<juce::int32> (d, sample);
+    juce::writeUnaligned<juce::uint16> (d + sizeof (juce::int32), (juce::uint16) size);
+    std::memcpy (d + headerBytes, data, (size_t) size);
 }
 
 void IncomingMidiGroover::schedule (const juce::MidiMessageMetadata& event, Time arrival, const Block& block,
@@ -179,7 +209,7 @@ void IncomingMidiGroover::release (Time end, juce::MidiBuffer& out) noexcept
             if (state.pendingOff == slot)
                 state.pendingOff = -1;
         }
-        out.addEvent (event.data, event.size, (int) (event.time - blockStart));
+        appendInTimeOrder (out, event.data, event.size, (int) (event.time - blockStart));
     });
 }
 

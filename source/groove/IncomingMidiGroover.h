@@ -88,11 +88,15 @@ private:
     void scheduleNoteOff (int key, const std::uint8_t* data, int size, Time arrival) noexcept;
     bool hasRoom (int extra) const noexcept;
     void release (Time end, juce::MidiBuffer& out) noexcept;
+    void appendInTimeOrder (juce::MidiBuffer& out, const std::uint8_t* data, int size, int sample) noexcept;
+
+    static constexpr int headerBytes = (int) (sizeof (juce::int32) + sizeof (juce::uint16));
 
     PendingMidiStore store;
     std::array<KeyState, numKeys> keys {};
     int openKeys = 0;
-    juce::MidiBuffer output;
+    juce::MidiBuffer flushed; // what a flush at the start of a block ends, before this block's events
+    bool appendDirectly = false;
     Time blockStart = 0;
     bool wasPlaying = false;
     Time anchorSample = 0;
