@@ -1,0 +1,145 @@
+-- Runs in Ardour's headless luasession, in two phases (PULSEKIN_ARDOUR_PHASE):
+--   "create": a session with a MIDI region of straight sixteenths (note 42, an eighth of a beat
+--             long, for two bars) on a track with Pulsekin, and a second track to record on;
+--   "play":   the saved session (whose Pulsekin state the caller has given a swing groove) opened,
+--             Pulsekin switched to Groove the input through its host parameters, the first track's
+--             MIDI output recorded on the second track, every recorded note printed.
+-- Other arguments: PULSEKIN_ARDOUR_FORMAT ("VST3"), PULSEKIN_ARDOUR_BUFFER (samples),
+-- PULSEKIN_ARDOUR_SESSION (the session folder), PULSEKIN_ARDOUR_SECONDS (how long to play).
+
+local phase = os.getenv ("PULSEKIN_ARDOUR_PHASE")
+local bufferSize = tonumber (os.getenv ("PULSEKIN_ARDOUR_BUFFER"))
+local sessionFolder = os.getenv ("PULSEKIN_ARDOUR_SESSION")
+local seconds = tonumber (os.getenv ("PULSEKIN_ARDOUR_SECONDS") or "5")
+
+local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
+assert (backend, "no Dummy backend")
+backend:set_device_name ("Silence")
+backend:set_sample_rate (48000)
+backend:set_buffer_size (bufferSize)
+assert (AudioEngine:start (false) == 0, "the audio engine did not start")
+
+local function trackNamed (name)
+	local route = Session:route_by_name (name)
+	assert (not route:isnil (), "no track " .. name)
+	return route:to_track ():to_midi_track ()
+end
+
+if phase == "create" then
+	assert (create_session (sessionFolder, "pulsekin", 48000), "no session")
+	local map = Temporal.TempoMap.fetch_writable ()
+	map:set_tempo (Temporal.Tempo (120, 120, 4), Temporal.timepos_t (0))
+	Temporal.TempoMap.update (map)
+
+	local midi = ARDOUR.DataType ("midi")
+	for _, name in ipairs ({ "Source", "Recorded" }) do
+		local list = Session:new_midi_track (ARDOUR.ChanCount (midi, 1), ARDOUR.ChanCount (midi, 1), false,
+		                                     ARDOUR.PluginInfo (), nil, nil, 1, name,
+		                                     ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false, false)
+		assert (list:size () == 1, "no track " .. name)
+	end
+	local source = trackNamed ("Source")
+
+	-- Ardour 7's Lua API cannot make a MIDI region from nothing: bouncing the empty track makes one.
+	local length = 48000 * 6
+	local region = source:bounce_range (0, length, ARDOUR.InterThreadInfo (), source:main_outs (), false, "straight")
+	assert (not region:isnil (), "no region from the bounce")
+	source:playlist ():add_region (region, Temporal.timepos_t (0), 1, false)
+
+	local tm = Temporal.TempoMap.read ()
+	local model = region:to_midiregion ():midi_source (0):model ()
+	local command = model:new_note_diff_command ("straight sixteenths")
+	local origin = tm:quarters_at (Temporal.timepos_t (0))
+	for step = 0, 31 do
+		local on = tm:quarters_at (Temporal.timepos_t (step * 6000)) - origin
+		local off = tm:quarters_at (Temporal.timepos_t (step * 6000 + 3000)) - origin
+		command:add (ARDOUR.LuaAPI.new_noteptr (1, on, off - on, 42, 100))
+	end
+	model:apply_command (Session, command)
+
+	local plugin = ARDOUR.LuaAPI.new_plugin (Session, "Pulsekin", ARDOUR.PluginType.VST3, "")
+	assert (not plugin:isnil (), "Ardour did not load the plug-in")
+	assert (source:add_processor_by_index (plugin, 0, nil, true) == 0, "the plug-in was not added")
+	ARDOUR.LuaAPI.usleep (1500000) -- the plug-in is ready to save its state a second after preparing
+	Session:save_state ("", false, false, false, false, false)
+	print ("CREATED")
+	close_session ()
+	return
+end
+
+assert (load_session (sessionFolder, "pulsekin"), "the session did not open")
+local source = trackNamed ("Source")
+local recorder = trackNamed ("Recorded")
+local pulsekin = source:nth_plugin (0)
+assert (not pulsekin:isnil (), "no plug-in on the source track")
+
+-- The mode and its amounts, as a user sets them in the host's generic editor or automation.
+local insert = pulsekin:to_insert ()
+local values = { Mode = 1, Quantize = 100, Timing = 100, Velocity = 0 }
+local set = 0
+for i = 0, insert:plugin (0):parameter_count () - 1 do
+	local name = insert:plugin (0):parameter_label (i)
+	if values[name] ~= nil then
+		ARDOUR.LuaAPI.set_processor_param (pulsekin, i, values[name])
+		set = set + 1
+	end
+end
+assert (set == 4, "found " .. set .. " of the four parameters")
+ARDOUR.LuaAPI.usleep (1000000) -- the look-ahead reaches the host as latency
+-- The latency the plug-in reports, as Ardour sees it (the binding's name differs between versions).
+local latency = -1
+for _, read in ipairs ({ function () return insert:plugin (0):signal_latency () end,
+                         function () return pulsekin:signal_latency () end,
+                         function () return insert:effective_latency () end }) do
+	local ok, value = pcall (read)
+	if ok and value ~= nil then
+		latency = value
+		break
+	end
+end
+print (string.format ("LATENCY %d", latency))
+
+recorder:input ():disconnect_all (nil)
+source:output ():disconnect_all (nil)
+assert (source:output ():midi (0):connect (recorder:input ():midi (0):name ()) == 0, "ports not connected")
+recorder:rec_enable_control ():set_value (1, PBD.GroupControlDisposition.NoGroup)
+Session:goto_start (false)
+Session:maybe_enable_record (false)
+ARDOUR.LuaAPI.usleep (300000)
+
+Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
+local waited = 0
+while not Session:transport_rolling () and waited < 5000000 do
+	ARDOUR.LuaAPI.usleep (10000)
+	waited = waited + 10000
+end
+assert (Session:transport_rolling (), "the transport did not roll")
+ARDOUR.LuaAPI.usleep (math.floor (seconds * 1000000))
+Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
+waited = 0
+while Session:transport_rolling () and waited < 5000000 do
+	ARDOUR.LuaAPI.usleep (10000)
+	waited = waited + 10000
+end
+ARDOUR.LuaAPI.usleep (500000)
+
+local ticksPerBeat = Temporal.ticks_per_beat
+local function ticksOf (beats)
+	local whole, ticks = string.match (beats:str (), "^(-?%d+):(-?%d+)$")
+	assert (whole, "unexpected beat text " .. beats:str ())
+	return tonumber (whole) * ticksPerBeat + tonumber (ticks)
+end
+
+local count = 0
+for region in recorder:playlist ():region_list ():iter () do
+	local model = region:to_midiregion ():model ()
+	local origin = region:position ():ticks () - region:start ():ticks ()
+	for note in ARDOUR.LuaAPI.note_list (model):iter () do
+		local start = (origin + ticksOf (note:time ())) / ticksPerBeat
+		local length = ticksOf (note:length ()) / ticksPerBeat
+		print (string.format ("NOTE %d %.6f %.6f %d", note:note (), start, length, note:velocity ()))
+		count = count + 1
+	end
+end
+print ("NOTES " .. count)
+close_session ()
