@@ -14,6 +14,7 @@ packages=(
     xvfb openbox x11-apps x11-utils xdotool netpbm
     clang libclang-rt-14-dev
     ardour hydrogen-drumkits aubio-tools
+    help2man dpkg-dev lintian desktop-file-utils
 )
 
 missing=()

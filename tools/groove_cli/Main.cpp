@@ -11,8 +11,10 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juce;
 
     CLI::App app { "Pulsekin's grooves from the command line: list the library, extract grooves from MIDI and audio "
-                   "files, apply a groove to MIDI files, render a groove as MIDI." };
+                   "files, apply a groove to MIDI files, render a groove as MIDI.",
+                   "pulsekin-groove" };
     app.require_subcommand (1);
+    app.set_version_flag ("--version", std::string ("pulsekin-groove ") + PULSEKIN_VERSION);
 
     GrooveCli::ListOptions list;
     auto* listCommand = app.add_subcommand ("list", "List the grooves as the plug-in sees them: built-ins, factory grooves and your presets.");
