@@ -28,7 +28,7 @@ private:
 class TactwrightAudioProcessor::LatencyFollower : public juce::Timer
 {
 public:
-    explicit LatencyFollower (TactwrightAudioProcessor& p) : processor (p) { startTimerHz (10); }
+    explicit LatencyFollower (TactwrightAudioProcessor& p) : processor (p) {}
     void timerCallback() override { processor.updateInputGrooveLatency(); }
 
 private:
@@ -210,6 +210,10 @@ void TactwrightAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
 
     if (! readyToSaveState && ! stateRestored)
         readyTimer->startTimer (1000);
+    // Nothing to follow before the host prepares to play; an instance that never plays (a scan)
+    // starts no timer.
+    if (! latencyFollower->isTimerRunning())
+        latencyFollower->startTimerHz (10);
     updateInputGrooveLatency();
 }
 
