@@ -92,27 +92,30 @@ void hostedCreateAndPrepare (benchmark::State& state)
     state.counters["ratio_to_empty"] = pulsekinSeconds / emptySeconds;
 }
 
-// One block at a time through each wrapper while the transport plays the default groove (at most
-// one note falls in a block of 512 samples or fewer), with Pulsekin's heap allocations and groove
-// lock waits per block.
-void hostedProcessBlock (benchmark::State& state)
+// One block at a time through each wrapper while the transport plays, `incoming` handed to both in
+// every block, with Pulsekin's heap allocations, groove lock waits and events out per block.
+void compareHostedBlocks (benchmark::State& state, const juce::MidiBuffer& incoming, bool groovingInput)
 {
     const int blockSize = static_cast<int> (state.range (0));
     auto pulsekin = load (pulsekinBundle, blockSize, state);
     auto reference = load (referenceBundle, blockSize, state);
     if (pulsekin == nullptr || reference == nullptr)
         return;
+    if (groovingInput)
+        for (auto* parameter : pulsekin->getParameters())
+            if (parameter->getName (64) == "Mode")
+                parameter->setValueNotifyingHost (1.0f);
 
     HostTransport transport;
     pulsekin->setPlayHead (&transport);
     reference->setPlayHead (&transport);
     juce::AudioBuffer<float> audio (2, blockSize);
     juce::MidiBuffer midi;
-    midi.ensureSize (8192);
+    midi.ensureSize (65536);
 
     constexpr int batch = 256;
     double pulsekinSeconds = 0.0, emptySeconds = 0.0;
-    long long allocations = 0, waits = 0;
+    long long allocations = 0, waits = 0, eventsOut = 0;
     for (auto _ : state)
     {
         const auto allocationsBefore = benchmarkAllocationCount.load();
@@ -121,7 +124,9 @@ void hostedProcessBlock (benchmark::State& state)
         for (int i = 0; i < batch; ++i)
         {
             midi.clear();
+            midi.addEvents (incoming, 0, blockSize, 0);
             pulsekin->processBlock (audio, midi);
+            eventsOut += midi.getNumEvents();
             transport.advance (blockSize);
         }
         pulsekinSeconds += secondsSince (start);
@@ -132,6 +137,7 @@ void hostedProcessBlock (benchmark::State& state)
         for (int i = 0; i < batch; ++i)
         {
             midi.clear();
+            midi.addEvents (incoming, 0, blockSize, 0);
             reference->processBlock (audio, midi);
         }
         emptySeconds += secondsSince (start);
@@ -143,8 +149,15 @@ void hostedProcessBlock (benchmark::State& state)
     state.counters["ratio_to_empty"] = pulsekinSeconds / emptySeconds;
     state.counters["allocs_per_block"] = static_cast<double> (allocations) / blocks;
     state.counters["lock_waits_per_block"] = static_cast<double> (waits) / blocks;
+    state.counters["events_out_per_block"] = static_cast<double> (eventsOut) / blocks;
     pulsekin->setPlayHead (nullptr);
     reference->setPlayHead (nullptr);
+}
+
+// The default groove, no incoming MIDI (at most one note falls in a block of 512 samples or fewer).
+void hostedProcessBlock (benchmark::State& state)
+{
+    compareHostedBlocks (state, {}, false);
 }
 
 // Sixteen notes coming in within one block, each ending in it, on sixteen pitches.
@@ -163,59 +176,7 @@ juce::MidiBuffer sixteenIncomingNotes (int blockSize)
 // Groove-the-input mode with 16 notes coming in per block, beside the empty effect passing them.
 void hostedGrooveInputBlock (benchmark::State& state)
 {
-    const int blockSize = static_cast<int> (state.range (0));
-    auto pulsekin = load (pulsekinBundle, blockSize, state);
-    auto reference = load (referenceBundle, blockSize, state);
-    if (pulsekin == nullptr || reference == nullptr)
-        return;
-    for (auto* parameter : pulsekin->getParameters())
-        if (parameter->getName (64) == "Mode")
-            parameter->setValueNotifyingHost (1.0f);
-
-    HostTransport transport;
-    pulsekin->setPlayHead (&transport);
-    reference->setPlayHead (&transport);
-    juce::AudioBuffer<float> audio (2, blockSize);
-    const auto incoming = sixteenIncomingNotes (blockSize);
-    juce::MidiBuffer midi;
-    midi.ensureSize (65536);
-
-    constexpr int batch = 256;
-    double pulsekinSeconds = 0.0, emptySeconds = 0.0;
-    long long allocations = 0, eventsOut = 0;
-    for (auto _ : state)
-    {
-        const auto allocationsBefore = benchmarkAllocationCount.load();
-        auto start = juce::Time::getHighResolutionTicks();
-        for (int i = 0; i < batch; ++i)
-        {
-            midi.clear();
-            midi.addEvents (incoming, 0, blockSize, 0);
-            pulsekin->processBlock (audio, midi);
-            eventsOut += midi.getNumEvents();
-            transport.advance (blockSize);
-        }
-        pulsekinSeconds += secondsSince (start);
-        allocations += benchmarkAllocationCount.load() - allocationsBefore;
-
-        start = juce::Time::getHighResolutionTicks();
-        for (int i = 0; i < batch; ++i)
-        {
-            midi.clear();
-            midi.addEvents (incoming, 0, blockSize, 0);
-            reference->processBlock (audio, midi);
-        }
-        emptySeconds += secondsSince (start);
-    }
-
-    const double blocks = static_cast<double> (state.iterations()) * batch;
-    state.counters["pulsekin_ns_per_block"] = pulsekinSeconds / blocks * 1.0e9;
-    state.counters["empty_ns_per_block"] = emptySeconds / blocks * 1.0e9;
-    state.counters["ratio_to_empty"] = pulsekinSeconds / emptySeconds;
-    state.counters["allocs_per_block"] = static_cast<double> (allocations) / blocks;
-    state.counters["events_out_per_block"] = static_cast<double> (eventsOut) / blocks;
-    pulsekin->setPlayHead (nullptr);
-    reference->setPlayHead (nullptr);
+    compareHostedBlocks (state, sixteenIncomingNotes (static_cast<int> (state.range (0))), true);
 }
 } // namespace
 

@@ -66,22 +66,12 @@ int PendingMidiStore::popHeap() noexcept
 
 int PendingMidiStore::add (Time time, const std::uint8_t* data, int size) noexcept
 {
-    if (data == nullptr || size <= 0)
+    if (data == nullptr || size <= 0 || freeList.empty())
         return -1;
     std::uint32_t offset = 0;
     if (size > 3 && ! reserveRing (size, offset))
         return -1;
-    const int id = insert (time, nextOrder, data, size, offset);
-    if (id < 0 && size > 3)
-    {
-        Slot released;
-        released.size = size;
-        released.ringOffset = offset;
-        freeRing (released);
-    }
-    if (id >= 0)
-        ++nextOrder;
-    return id;
+    return insert (time, nextOrder++, data, size, offset);
 }
 
 int PendingMidiStore::insert (Time time, std::uint64_t order, const std::uint8_t* data, int size, std::uint32_t ringOffset) noexcept
@@ -121,18 +111,14 @@ int PendingMidiStore::reschedule (int slot, Time newTime) noexcept
 {
     if (! isWaiting (slot) || freeList.empty())
         return -1;
-    auto& old = slots[(size_t) slot];
-    const std::uint8_t* data = old.size <= 3 ? old.bytes : ring.data() + old.ringOffset + ringHeader;
-    std::uint8_t copy[3] {};
-    if (old.size <= 3)
-        std::memcpy (copy, data, (size_t) old.size);
-    // A long message keeps its ring entry: the new slot takes it over, the old one forgets it.
+    // The old slot stays in the heap as a cancelled entry; a long message's ring entry passes to
+    // the new slot, so the old one forgets it.
+    auto& old = slots[(std::size_t) slot];
     const auto size = old.size;
-    const auto offset = old.ringOffset;
-    const auto order = old.order;
     old.live = false;
     old.size = 0;
-    return insert (newTime, order, size <= 3 ? copy : data, size, offset);
+    const std::uint8_t* data = size <= 3 ? old.bytes : ring.data() + old.ringOffset + ringHeader;
+    return insert (newTime, old.order, data, size, old.ringOffset);
 }
 
 void PendingMidiStore::freeSlot (int id) noexcept

@@ -19,7 +19,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_recorded_in_ardour import prepare  # noqa: E402
+from check_recorded_in_ardour import finish, prepare  # noqa: E402
 
 BUFFER_SIZES = (256, 1024)
 SECONDS = 4.5
@@ -126,9 +126,7 @@ def main():
             continue
         give_swing(os.path.join(session, "pulsekin.ardour"))
         failures += ["%s: %s" % (what, p) for p in check(run(env, "play", session, buffer_size), what)]
-    for failure in failures[:40]:
-        print("FAIL " + failure)
-    sys.exit(1 if failures else 0)
+    finish(failures)
 
 
 if __name__ == "__main__":

@@ -41,6 +41,7 @@ def prepare(scratch, vst3_bundle, lv2_bundle):
         "LV2_PATH": os.path.join(scratch, "lv2") + ":/usr/lib/lv2",
         "PULSEKIN_PRESETS_ROOT": os.path.join(scratch, "presets"),
         "LD_LIBRARY_PATH": "/usr/lib/ardour7",
+        "PULSEKIN_ARDOUR_HELPERS": os.path.join(here, "ardour_recording.lua"),
     })
     # Ardour's session reads VST3 plug-ins from its scan cache: fill it as Ardour's own scanner does.
     subprocess.run(["/usr/lib/ardour7/ardour-vst3-scanner", "-q", "-f",
@@ -88,6 +89,13 @@ def check(notes, what):
     return problems
 
 
+def finish(failures):
+    """Prints the failures (the first 40) and exits with the test's result."""
+    for failure in failures[:40]:
+        print("FAIL " + failure)
+    sys.exit(1 if failures else 0)
+
+
 def main():
     if len(sys.argv) != 4:
         raise SystemExit(__doc__)
@@ -99,9 +107,7 @@ def main():
             what = "%s, %d-sample buffers" % (plugin_format, buffer_size)
             for problem in check(record(env, scratch, plugin_format, buffer_size), what):
                 failures.append("%s: %s" % (what, problem))
-    for failure in failures[:40]:
-        print("FAIL " + failure)
-    sys.exit(1 if failures else 0)
+    finish(failures)
 
 
 if __name__ == "__main__":

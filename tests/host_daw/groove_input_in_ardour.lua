@@ -5,12 +5,14 @@
 --             Pulsekin switched to Groove the input through its host parameters, the first track's
 --             MIDI output recorded on the second track, every recorded note printed.
 -- Other arguments: PULSEKIN_ARDOUR_FORMAT ("VST3"), PULSEKIN_ARDOUR_BUFFER (samples),
--- PULSEKIN_ARDOUR_SESSION (the session folder), PULSEKIN_ARDOUR_SECONDS (how long to play).
+-- PULSEKIN_ARDOUR_SESSION (the session folder), PULSEKIN_ARDOUR_SECONDS (how long to play), PULSEKIN_ARDOUR_HELPERS (ardour_recording.lua).
 
 local phase = os.getenv ("PULSEKIN_ARDOUR_PHASE")
 local bufferSize = tonumber (os.getenv ("PULSEKIN_ARDOUR_BUFFER"))
 local sessionFolder = os.getenv ("PULSEKIN_ARDOUR_SESSION")
 local seconds = tonumber (os.getenv ("PULSEKIN_ARDOUR_SECONDS") or "5")
+
+local recording = dofile (os.getenv ("PULSEKIN_ARDOUR_HELPERS"))
 
 local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
 assert (backend, "no Dummy backend")
@@ -99,47 +101,6 @@ for _, read in ipairs ({ function () return insert:plugin (0):signal_latency () 
 end
 print (string.format ("LATENCY %d", latency))
 
-recorder:input ():disconnect_all (nil)
-source:output ():disconnect_all (nil)
-assert (source:output ():midi (0):connect (recorder:input ():midi (0):name ()) == 0, "ports not connected")
-recorder:rec_enable_control ():set_value (1, PBD.GroupControlDisposition.NoGroup)
-Session:goto_start (false)
-Session:maybe_enable_record (false)
-ARDOUR.LuaAPI.usleep (300000)
-
-Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
-local waited = 0
-while not Session:transport_rolling () and waited < 5000000 do
-	ARDOUR.LuaAPI.usleep (10000)
-	waited = waited + 10000
-end
-assert (Session:transport_rolling (), "the transport did not roll")
-ARDOUR.LuaAPI.usleep (math.floor (seconds * 1000000))
-Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
-waited = 0
-while Session:transport_rolling () and waited < 5000000 do
-	ARDOUR.LuaAPI.usleep (10000)
-	waited = waited + 10000
-end
-ARDOUR.LuaAPI.usleep (500000)
-
-local ticksPerBeat = Temporal.ticks_per_beat
-local function ticksOf (beats)
-	local whole, ticks = string.match (beats:str (), "^(-?%d+):(-?%d+)$")
-	assert (whole, "unexpected beat text " .. beats:str ())
-	return tonumber (whole) * ticksPerBeat + tonumber (ticks)
-end
-
-local count = 0
-for region in recorder:playlist ():region_list ():iter () do
-	local model = region:to_midiregion ():model ()
-	local origin = region:position ():ticks () - region:start ():ticks ()
-	for note in ARDOUR.LuaAPI.note_list (model):iter () do
-		local start = (origin + ticksOf (note:time ())) / ticksPerBeat
-		local length = ticksOf (note:length ()) / ticksPerBeat
-		print (string.format ("NOTE %d %.6f %.6f %d", note:note (), start, length, note:velocity ()))
-		count = count + 1
-	end
-end
-print ("NOTES " .. count)
+recording.recordFor (source, recorder, seconds)
+recording.printNotes (recorder)
 close_session ()

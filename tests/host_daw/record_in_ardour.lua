@@ -2,12 +2,14 @@
 -- output on a second track while the transport plays, and prints every recorded note.
 -- Arguments come through the environment: PULSEKIN_ARDOUR_FORMAT ("VST3" or "LV2"),
 -- PULSEKIN_ARDOUR_BUFFER (samples), PULSEKIN_ARDOUR_SESSION (a folder that does not exist yet),
--- PULSEKIN_ARDOUR_SECONDS (how long to play).
+-- PULSEKIN_ARDOUR_SECONDS (how long to play), PULSEKIN_ARDOUR_HELPERS (ardour_recording.lua).
 
 local format = os.getenv ("PULSEKIN_ARDOUR_FORMAT")
 local bufferSize = tonumber (os.getenv ("PULSEKIN_ARDOUR_BUFFER"))
 local sessionFolder = os.getenv ("PULSEKIN_ARDOUR_SESSION")
 local seconds = tonumber (os.getenv ("PULSEKIN_ARDOUR_SECONDS") or "6")
+
+local recording = dofile (os.getenv ("PULSEKIN_ARDOUR_HELPERS"))
 
 local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
 assert (backend, "no Dummy backend")
@@ -41,51 +43,7 @@ local plugin = ARDOUR.LuaAPI.new_plugin (Session, pluginId, pluginType, "")
 assert (not plugin:isnil (), "Ardour did not load the " .. format .. " plug-in")
 assert (generator:add_processor_by_index (plugin, 0, nil, true) == 0, "the plug-in was not added")
 
-recorder:input ():disconnect_all (nil)
-generator:output ():disconnect_all (nil)
-assert (generator:output ():midi (0):connect (recorder:input ():midi (0):name ()) == 0, "ports not connected")
-
-recorder:rec_enable_control ():set_value (1, PBD.GroupControlDisposition.NoGroup)
-Session:goto_start (false)
-Session:maybe_enable_record (false)
-ARDOUR.LuaAPI.usleep (300000)
-
-Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
-local waited = 0
-while not Session:transport_rolling () and waited < 5000000 do
-	ARDOUR.LuaAPI.usleep (10000)
-	waited = waited + 10000
-end
-assert (Session:transport_rolling (), "the transport did not roll")
-ARDOUR.LuaAPI.usleep (math.floor (seconds * 1000000))
-Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
-waited = 0
-while Session:transport_rolling () and waited < 5000000 do
-	ARDOUR.LuaAPI.usleep (10000)
-	waited = waited + 10000
-end
-ARDOUR.LuaAPI.usleep (500000)
-
-local ticksPerBeat = Temporal.ticks_per_beat
--- Ardour's Lua API shows a Beats value only as text: "beats:ticks".
-local function ticksOf (beats)
-	local whole, ticks = string.match (beats:str (), "^(-?%d+):(-?%d+)$")
-	assert (whole, "unexpected beat text " .. beats:str ())
-	return tonumber (whole) * ticksPerBeat + tonumber (ticks)
-end
-
-local count = 0
-for region in recorder:playlist ():region_list ():iter () do
-	local model = region:to_midiregion ():model ()
-	-- Note times are in the source's beats, counted from the region's start within it.
-	local origin = region:position ():ticks () - region:start ():ticks ()
-	for note in ARDOUR.LuaAPI.note_list (model):iter () do
-		local start = (origin + ticksOf (note:time ())) / ticksPerBeat
-		local length = ticksOf (note:length ()) / ticksPerBeat
-		print (string.format ("NOTE %d %.6f %.6f %d", note:note (), start, length, note:velocity ()))
-		count = count + 1
-	end
-end
-print ("NOTES " .. count)
+recording.recordFor (generator, recorder, seconds)
+recording.printNotes (recorder)
 Session:save_state ("", false, false, false, false, false)
 close_session ()
