@@ -62,8 +62,10 @@ LiveGrooveEditor::~LiveGrooveEditor()
 
 //==============================================================================
 void LiveGrooveEditor::generateMidiGrooveFromProcessor (juce::MidiBuffer& midi, int numSamples, double hostTempo,
-                                                        double hostSampleRate, double positionSixteenths)
+                                                        double hostSampleRate, double positionSixteenths,
+                                                        std::optional<double> notesFromSixteenths)
 {
+    const double notesFrom = notesFromSixteenths.value_or (positionSixteenths);
     sampleRate.store (hostSampleRate, std::memory_order_relaxed);
 
     // After a jump, a loop or a new groove, carried note-offs go out at the start of this block
@@ -71,11 +73,12 @@ void LiveGrooveEditor::generateMidiGrooveFromProcessor (juce::MidiBuffer& midi, 
     auto& noteOffs = playbackScratch.noteOffs;
     const double samplesPerSixteenth = hostSampleRate * 15.0 / hostTempo;
     const double oneSample = samplesPerSixteenth > 0.0 ? 1.0 / samplesPerSixteenth : 0.0;
-    noteOffs.followTimeline (positionSixteenths, positionSixteenths + numSamples * oneSample, oneSample, manager->getPublishCount());
+    noteOffs.followTimeline (notesFrom, positionSixteenths + numSamples * oneSample, oneSample, manager->getPublishCount(), hostTempo);
 
     const bool rendered = withActiveGrooveLocked ([&] (const GrooveTemplate& groove)
     {
-        return groove.generateBlockMidiLocked (midi, numSamples, hostTempo, hostSampleRate, positionSixteenths, 0, playbackScratch);
+        return groove.generateBlockMidiLocked (midi, numSamples, hostTempo, hostSampleRate, positionSixteenths, 0,
+                                               playbackScratch, notesFrom);
     });
     if (! rendered)
         noteOffs.releaseAll (midi, 0);

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 // The editing engine over the live groove. Every edit: take the editor lock, change the staging
 // buffer, publish it, notify the owner. Message thread only, except generateMidiGrooveFromProcessor,
@@ -37,8 +38,11 @@ public:
 
     //==============================================================================
     // Audio thread
+    // `notesFromSixteenths`: where this block's notes begin, when the host's position after a tempo
+    // change differs a little from where the last block ended.
     void generateMidiGrooveFromProcessor (juce::MidiBuffer& midi, int numSamples, double tempo,
-                                          double sampleRate, double positionSixteenths);
+                                          double sampleRate, double positionSixteenths,
+                                          std::optional<double> notesFromSixteenths = std::nullopt);
     // Transport stopped: every note still sounding gets its note-off at the start of the buffer.
     void releaseSoundingNotes (juce::MidiBuffer& midi) noexcept;
     // The incoming MIDI of one block, moved toward the live groove as `pulsekin-groove apply`

@@ -20,12 +20,34 @@ juce::uint8 velocityByte (float velocity) noexcept
     return static_cast<juce::uint8> (std::clamp (velocity * 127.0f, 1.0f, 127.0f));
 }
 
-// The note-off goes out in this block or, when it falls later, in the block where it is due.
-void addNote (juce::MidiBuffer& midi, int onSample, double offSample, float velocity, int numSamples, NoteOffCarry& noteOffs)
+// Writes the block's gathered notes in time order. The drum note never sounds over itself: each
+// note ends where the next begins at the latest (its note-off first, on the same sample), and a
+// note carried from an earlier block ends at this block's first note-on. Two notes on one sample
+// are one note, the louder. Note-offs after the block are carried to the block where they are due.
+void writeNotes (juce::MidiBuffer& midi, int numSamples, PlaybackScratch& scratch)
 {
-    const juce::uint8 noteOn[] = { 0x90, drumNote, velocityByte (velocity) };
-    midi.addEvent (noteOn, 3, onSample);
-    noteOffs.addNoteOff (midi, static_cast<std::int64_t> (offSample), numSamples);
+    auto& notes = scratch.notes;
+    std::sort (notes.begin(), notes.end(), [] (const auto& a, const auto& b) { return a.onSample < b.onSample; });
+    if (! notes.empty())
+        scratch.noteOffs.endBy (notes.front().onSample);
+    scratch.noteOffs.emitDue (midi, numSamples);
+
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        auto note = notes[i];
+        while (i + 1 < notes.size() && notes[i + 1].onSample == note.onSample)
+        {
+            ++i;
+            note.velocity = std::max (note.velocity, notes[i].velocity);
+            note.offSample = std::max (note.offSample, notes[i].offSample);
+        }
+        if (i + 1 < notes.size())
+            note.offSample = std::min (note.offSample, static_cast<std::int64_t> (notes[i + 1].onSample));
+
+        const juce::uint8 noteOn[] = { 0x90, drumNote, velocityByte (note.velocity) };
+        midi.addEvent (noteOn, 3, note.onSample);
+        scratch.noteOffs.addNoteOff (midi, note.offSample, numSamples);
+    }
 }
 } // namespace
 
@@ -42,15 +64,29 @@ bool GrooveTemplate::generateBlockMidi (juce::MidiBuffer& midi,
 }
 
 bool GrooveTemplate::generateBlockMidiLocked (juce::MidiBuffer& midi, int numSamples, double tempo, double sampleRate,
-                                              double position, int activeSteps, PlaybackScratch& scratch) const
+                                              double position, int activeSteps, PlaybackScratch& scratch,
+                                              std::optional<double> notesFromSixteenths) const
 {
     const auto total = static_cast<size_t> (std::max (0, totalSteps()));
     if (numSteps < 1 || numBars < 1 || stepVelocities.size() < total || stepTimings.size() < total)
         return false;
 
     midi.clear();
-    // Before this block's notes: an old note-off due on the sample of a new note-on must not end it.
-    scratch.noteOffs.emitDue (midi, numSamples);
+    scratch.notes.clear();
+    // Every return below still writes the gathered notes and the carried note-offs due in this block.
+    struct WriteOnExit
+    {
+        juce::MidiBuffer& midi;
+        int numSamples;
+        PlaybackScratch& scratch;
+        ~WriteOnExit() { writeNotes (midi, numSamples, scratch); }
+    } const writeOnExit { midi, numSamples, scratch };
+
+    const auto addNote = [&scratch] (int onSample, double offSample, float velocity)
+    {
+        if (scratch.notes.size() < PlaybackScratch::maxNotesPerBlock) // never grows on the audio thread
+            scratch.notes.push_back ({ onSample, static_cast<std::int64_t> (offSample), velocity });
+    };
 
     if (activeSteps <= 0)
         activeSteps = activeStepCount > 0 ? activeStepCount : totalSteps();
@@ -80,7 +116,8 @@ bool GrooveTemplate::generateBlockMidiLocked (juce::MidiBuffer& midi, int numSam
     // before; shifting both ends alike keeps consecutive blocks tiling the timeline.
     constexpr double slackSamples = 1.0e-6;
     const double slack = slackSamples / (0.25 * samplesPerQuarter);
-    const double windowStart = position - slack;
+    const double notesFrom = notesFromSixteenths.has_value() && std::isfinite (*notesFromSixteenths) ? *notesFromSixteenths : position;
+    const double windowStart = notesFrom - slack;
     const double windowEnd = blockEnd - slack;
 
     const auto firstTimeInBlock = [&] (double loopPosition, double& time)
@@ -140,7 +177,7 @@ bool GrooveTemplate::generateBlockMidiLocked (juce::MidiBuffer& midi, int numSam
 
             const double on = sampleOffsetOf (time);
             const double off = on + std::trunc (event.duration / blockLength * samplesPerStep * span);
-            addNote (midi, static_cast<int> (on), off, event.velocity, numSamples, scratch.noteOffs);
+            addNote (static_cast<int> (on), off, event.velocity);
         }
     }
 
@@ -170,7 +207,7 @@ bool GrooveTemplate::generateBlockMidiLocked (juce::MidiBuffer& midi, int numSam
             return;
 
         const double on = sampleOffsetOf (time);
-        addNote (midi, static_cast<int> (on), on + noteLength, velocity, numSamples, scratch.noteOffs);
+        addNote (static_cast<int> (on), on + noteLength, velocity);
     };
 
     if (blockEnd - position >= loopLength)
@@ -190,7 +227,7 @@ bool GrooveTemplate::generateBlockMidiLocked (juce::MidiBuffer& midi, int numSam
     const double playedSteps = stepsPlayed;
     const double stepsPerSixteenth = 1.0 / stepLength;
     const double lastLine = std::ceil (blockEnd * stepsPerSixteenth) + 1.0;
-    double line = std::floor (position * stepsPerSixteenth) - 1.0;
+    double line = std::floor (std::min (position, notesFrom) * stepsPerSixteenth) - 1.0;
     double repetition = std::floor (line / playedSteps);
     int i = std::clamp (static_cast<int> (line - repetition * playedSteps), 0, stepsPlayed - 1);
     for (; line <= lastLine; line += 1.0)

@@ -10,6 +10,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct PlaybackScratch;
@@ -131,6 +132,9 @@ public:
     // Returns false, leaving the buffer untouched, when the groove's dimensions are unplayable.
     // activeSteps <= 0 plays the groove's own active step count. Allocation-free while the
     // scratch storage is prepared and the buffer has capacity.
+    // Notes never overlap: each ends, at the latest, on the sample where the next begins.
+    // `notesFromSixteenths`, when given, is where this block's notes begin if that differs a little
+    // from the block's position (a host position after a tempo change inside the last block).
     bool generateBlockMidi (juce::MidiBuffer& midi,
                             int numSamples,
                             double tempo,
@@ -140,7 +144,8 @@ public:
                             PlaybackScratch& scratch) const;
     // The same, for a caller that already holds getLock() for the whole block.
     bool generateBlockMidiLocked (juce::MidiBuffer& midi, int numSamples, double tempo, double sampleRate,
-                                  double positionSixteenths, int activeSteps, PlaybackScratch& scratch) const;
+                                  double positionSixteenths, int activeSteps, PlaybackScratch& scratch,
+                                  std::optional<double> notesFromSixteenths = std::nullopt) const;
 
     GrooveLock& getLock() const noexcept { return lock; }
 
@@ -179,8 +184,19 @@ private:
 // Storage the audio thread renders with, sized once on the message thread so playback never allocates.
 struct PlaybackScratch
 {
+    // A note of one processing block, gathered before any is written so the notes can be ordered
+    // and each can end where the next begins.
+    struct BlockNote
+    {
+        int onSample = 0;
+        std::int64_t offSample = 0;
+        float velocity = 0.0f;
+    };
+    static constexpr size_t maxNotesPerBlock = 16384;
+
     std::vector<BlockSubdivisionEvent> subdivisionEvents;
     std::vector<double> sortedPositions;
+    std::vector<BlockNote> notes;
     NoteOffCarry noteOffs;
 
     void prepare()
@@ -188,5 +204,6 @@ struct PlaybackScratch
         noteOffs.prepare();
         subdivisionEvents.reserve (maxRealtimeSubdivisions);
         sortedPositions.reserve (maxRealtimeSubdivisions);
+        notes.reserve (maxNotesPerBlock);
     }
 };

@@ -70,7 +70,7 @@ void IncomingMidiGroover::process (juce::MidiBuffer& midi, const Block& block, c
     if (wasPlaying && (! block.playing || ! block.continuesLastBlock))
         flush (flushed, 0);
 
-    if (block.playing && (! wasPlaying || ! block.continuesLastBlock || block.bpm != anchorBpm))
+    if (block.playing && (! wasPlaying || ! block.continuesLastBlock || std::abs (block.bpm - anchorBpm) > 1.0e-9 * block.bpm))
     {
         anchorSample = blockStart;
         anchorPosition = block.positionSixteenths;
@@ -127,8 +127,10 @@ void IncomingMidiGroover::schedule (const juce::MidiMessageMetadata& event, Time
             int velocity = data[2];
             if (moving && mover != nullptr && block.bpm > 0.0 && block.sampleRate > 0.0)
             {
+                // A host that compensates the latency we report feeds the track that far ahead of
+                // the position it reports: the event belongs to the music one look-ahead later.
                 const double samplesPerSixteenth = block.sampleRate * 15.0 / block.bpm;
-                const double position = anchorPosition + (double) (arrival - anchorSample) / samplesPerSixteenth;
+                const double position = anchorPosition + (double) (arrival + lookAhead - anchorSample) / samplesPerSixteenth;
                 const auto moved = mover->move (position, velocity);
                 if (std::isfinite (moved.positionSixteenths))
                 {

@@ -26,7 +26,9 @@ public:
 };
 
 // Grooves the MIDI that comes into the plug-in while the host plays. Every event is delayed by a
-// fixed look-ahead (the latency reported to the host), and a note-on is moved by up to that much
+// fixed look-ahead (the latency reported to the host). Hosts that compensate latency feed the
+// track that much early, so an event belongs to the music one look-ahead after the position the
+// block reports; it is grooved as such. A note-on is moved by up to the look-ahead
 // either way on top of it, taking its note-off along so its length is kept. A note never ends
 // before it starts and a repeated pitch never overlaps itself: a note-on ends the pitch's note
 // that is still sounding. Other events keep their order and are only delayed.

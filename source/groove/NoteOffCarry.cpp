@@ -25,12 +25,26 @@ void NoteOffCarry::prepare()
     flushRequested = false;
 }
 
-void NoteOffCarry::followTimeline (double position, double nextPosition, double tolerance, std::uint64_t grooveGeneration) noexcept
+void NoteOffCarry::followTimeline (double position, double nextPosition, double tolerance, std::uint64_t grooveGeneration,
+                                   double tempo) noexcept
 {
     if (count > 0 && (grooveGeneration != generation || ! (std::abs (position - expectedPosition) <= tolerance)))
         flushRequested = true;
+
+    // What is left of each note, measured in beats at the old tempo, lasts as many beats at the new one.
+    if (count > 0 && ! flushRequested && tempo > 0.0 && lastTempo > 0.0 && std::abs (tempo - lastTempo) > 1.0e-9 * tempo)
+        for (size_t i = 0; i < count; ++i)
+            dueIn[i] = static_cast<std::int64_t> (std::llround ((double) dueIn[i] * lastTempo / tempo));
+
     generation = grooveGeneration;
     expectedPosition = nextPosition;
+    lastTempo = tempo;
+}
+
+void NoteOffCarry::endBy (std::int64_t sample) noexcept
+{
+    for (size_t i = 0; i < count; ++i)
+        dueIn[i] = std::min (dueIn[i], sample);
 }
 
 void NoteOffCarry::emitDue (juce::MidiBuffer& midi, int numSamples) noexcept

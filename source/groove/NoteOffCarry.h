@@ -26,16 +26,23 @@ public:
     // Every sounding note is switched off at this sample now (transport stopped).
     void releaseAll (juce::MidiBuffer& midi, int sample) noexcept;
 
+    // Audio thread, before emitDue: a note-on at `sample` of this block ends every carried note at
+    // that sample, so the drum note never sounds over itself.
+    void endBy (std::int64_t sample) noexcept;
+
     // Audio thread, before each block. Carried note-offs belong to the timeline they started on:
     // when this block does not start where the last one ended (within `tolerance`, in the same
     // unit as the positions: a seek, a loop, a tempo jump) or the groove was replaced since
     // (`grooveGeneration` changed), the next emitDue switches every sounding note off at once.
-    void followTimeline (double position, double nextPosition, double tolerance, std::uint64_t grooveGeneration) noexcept;
+    // A tempo change rescales what is carried, so a note keeps its length in beats.
+    void followTimeline (double position, double nextPosition, double tolerance, std::uint64_t grooveGeneration,
+                         double tempo) noexcept;
 
 private:
     std::vector<std::int64_t> dueIn; // samples from the start of the next block
     size_t count = 0;
     bool flushRequested = false;
     double expectedPosition = 0.0;
+    double lastTempo = 0.0;
     std::uint64_t generation = 0;
 };

@@ -34,6 +34,21 @@ PlayHeadReport TactwrightAudioProcessor::readPlayHead (int numSamples) noexcept
                 report.ppqPosition = *ppq;
             }
             report.isPlaying = position->getIsPlaying();
+            if (const auto frame = position->getTimeInSamples())
+            {
+                report.hasFrame = true;
+                report.frame = *frame;
+            }
+            if (const auto bars = position->getBarCount())
+            {
+                report.hasBar = true;
+                report.barCount = *bars;
+            }
+            if (const auto signature = position->getTimeSignature(); signature && signature->numerator > 0 && signature->denominator > 0)
+            {
+                report.quartersPerBeat = 4.0 / signature->denominator;
+                report.quartersPerBar = signature->numerator * report.quartersPerBeat;
+            }
         }
     }
 
@@ -43,7 +58,11 @@ PlayHeadReport TactwrightAudioProcessor::readPlayHead (int numSamples) noexcept
     if (hasOwnTransport() && ! musicalReport)
     {
         const auto block = standaloneTransport.advance (numSamples, fallbackSampleRateForAudioThread());
-        report = PlayHeadReport { true, true, block.bpm, true, block.ppqPosition, block.playing };
+        report = PlayHeadReport {};
+        report.present = report.hasTempo = report.hasPosition = true;
+        report.bpm = block.bpm;
+        report.ppqPosition = block.ppqPosition;
+        report.isPlaying = block.playing;
     }
     return report;
 }
@@ -89,7 +108,8 @@ void TactwrightAudioProcessor::playGeneratedGroove (juce::MidiBuffer& midi, int 
     }
     else if (liveGrooveEditor != nullptr)
     {
-        liveGrooveEditor->generateMidiGrooveFromProcessor (midi, numSamples, timeline.bpm, sampleRate, timeline.positionSixteenths);
+        liveGrooveEditor->generateMidiGrooveFromProcessor (midi, numSamples, timeline.bpm, sampleRate, timeline.positionSixteenths,
+                                                           timeline.notesFromSixteenths);
     }
     else
     {

@@ -68,7 +68,6 @@ TEST (GrooveCliApply, AgreesWithThePlugInGroovingItsInput)
     ASSERT_TRUE (host.processor.loadTemplate ("Swing67"));
     host.setMode (true);
     host.setAmounts (70.0, 80.0, 50.0);
-    const int lookAhead = host.processor.getLookAheadSamples();
     const auto out = host.play (input, 17 * ppq * samplesPerTick, 512);
 
     const auto ons = noteOnsIn (out);
@@ -77,12 +76,12 @@ TEST (GrooveCliApply, AgreesWithThePlugInGroovingItsInput)
     for (const auto& on : ons)
     {
         const auto [tick, velocity] = fromCli.at (on.message.getNoteNumber());
-        const double pluginTick = (double) (on.sample - lookAhead) / samplesPerTick;
+        const double pluginTick = (double) on.sample / samplesPerTick;
         EXPECT_NEAR (pluginTick, tick, 1.0) << "note " << on.message.getNoteNumber();
         EXPECT_EQ (on.message.getVelocity(), velocity) << "note " << on.message.getNoteNumber();
         const auto& original = *std::find_if (input.begin(), input.end(), [&] (const auto& e)
                                               { return e.message.isNoteOn() && e.message.getNoteNumber() == on.message.getNoteNumber(); });
-        moved += std::abs (on.sample - lookAhead - original.sample) > samplesPerTick ? 1 : 0;
+        moved += std::abs (on.sample - original.sample) > samplesPerTick ? 1 : 0;
     }
     EXPECT_GT (moved, 30) << "the groove moved the notes";
     expectEachPitchAlternates (out);

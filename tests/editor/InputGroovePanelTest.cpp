@@ -83,9 +83,9 @@ TEST (InputGroovePanel, ChoosingTheModeAndDraggingTimingChangeWhatPlays)
     const auto ons = noteOnsIn (host.play (input, 24 * 6000, 512));
     ASSERT_EQ (ons.size(), 4u);
     const auto shifted = juce::roundToInt (0.3 * timing / 100.0 * 6000.0);
-    EXPECT_EQ (ons[0].sample, 16 * 6000 + 6000);
-    EXPECT_EQ (ons[1].sample, 17 * 6000 + 6000 + shifted);
-    EXPECT_EQ (ons[3].sample, 19 * 6000 + 6000 + shifted);
+    EXPECT_EQ (ons[0].sample, 16 * 6000);
+    EXPECT_EQ (ons[1].sample, 17 * 6000 + shifted);
+    EXPECT_EQ (ons[3].sample, 19 * 6000 + shifted);
 
     // Automation from the host moves the window's controls.
     auto& mode = host.processor.getInputGrooveParameters().modeParameter();

@@ -177,9 +177,13 @@ TEST (GroovePlayback, UnplayableOrAbsurdInputNeverProducesBadEvents)
         render (groove, c.position, c.samples, c.tempo, c.rate);
     }
 
-    // A very fast tempo squeezes many steps into one block, each exactly once.
+    // A very fast tempo squeezes all 64 steps into one block, 0.72 samples apart: every sample that
+    // holds a step sounds once (steps sharing a sample are one note), samples 0 to 45.
     const auto fast = render (groove, 0.0, 512, 1.0e6, 48000.0);
-    EXPECT_EQ (noteOns (fast.events).size(), 64u);
+    const auto fastOns = noteOns (fast.events);
+    ASSERT_EQ (fastOns.size(), 46u);
+    for (size_t i = 0; i < fastOns.size(); ++i)
+        EXPECT_EQ (fastOns[i].sample, (int) i);
 }
 
 TEST (GroovePlayback, PlayingReplacesIncomingEvents)
@@ -246,5 +250,38 @@ TEST (GroovePlayback, EveryNoteOfALongRunLandsOnceOnItsSample)
         ASSERT_EQ (played.size(), expected.size());
         for (size_t k = 0; k < played.size(); ++k)
             EXPECT_NEAR (static_cast<double> (played[k]), static_cast<double> (expected[k]), 1.0) << "note " << k;
+    }
+}
+
+TEST (GroovePlayback, TheDrumNoteNeverSoundsOverItself)
+{
+    // Step 1 pushed 0.375 late, step 3 0.25 early, step 4 0.25 late (timings a float holds exactly): each note before them would still sound
+    // when they start (90 % of a step), so it ends where the next begins, its note-off first on
+    // that sample; the others keep their full length. Whether the note-off falls in its own block or is carried
+    // makes no difference.
+    GrooveTemplate groove;
+    groove.setStepTiming (1, 0.375f);
+    groove.setStepTiming (3, -0.25f);
+    groove.setStepTiming (4, 0.25f);
+    for (const int blockSize : { 512, 5000, 48000 })
+    {
+        PlaybackScratch scratch;
+        scratch.prepare();
+        std::vector<CapturedEvent> timeline;
+        juce::MidiBuffer midi;
+        for (int start = 0; start < 8 * 6000; start += blockSize)
+        {
+            ASSERT_TRUE (groove.generateBlockMidi (midi, blockSize, 120.0, 48000.0, start / 6000.0, 0, scratch));
+            for (const auto& e : captureEvents (midi))
+                if (e.sample + start < 6 * 6000)
+                    timeline.push_back ({ e.sample + start, e.status, e.note, e.velocity });
+        }
+        const std::vector<std::pair<int, int>> expected { { 0, 0x90 },     { 5399, 0x80 },  { 8250, 0x90 },  { 12000, 0x80 },
+                                                          { 12000, 0x90 }, { 16500, 0x80 }, { 16500, 0x90 }, { 21899, 0x80 },
+                                                          { 25500, 0x90 }, { 30000, 0x80 }, { 30000, 0x90 }, { 35399, 0x80 } };
+        std::vector<std::pair<int, int>> heard;
+        for (const auto& e : timeline)
+            heard.emplace_back (e.sample, e.status);
+        EXPECT_EQ (heard, expected) << blockSize;
     }
 }

@@ -2,32 +2,43 @@
 -- transport plays, and print what was recorded. Loaded with dofile from PULSEKIN_ARDOUR_HELPERS.
 local recording = {}
 
+local function waitUntil (condition)
+	local waited = 0
+	while not condition () and waited < 5000000 do
+		ARDOUR.LuaAPI.usleep (10000)
+		waited = waited + 10000
+	end
+end
+
 -- Connects `source`'s MIDI output to `recorder`'s input alone, records for `seconds` from the
--- start of the session and stops.
-function recording.recordFor (source, recorder, seconds)
+-- start of the session (or from `startSample`) and stops. `locate` ({ after = seconds, to =
+-- sample }) moves the play head while rolling.
+function recording.recordFor (source, recorder, seconds, startSample, locate)
 	recorder:input ():disconnect_all (nil)
 	source:output ():disconnect_all (nil)
 	assert (source:output ():midi (0):connect (recorder:input ():midi (0):name ()) == 0, "ports not connected")
 
 	recorder:rec_enable_control ():set_value (1, PBD.GroupControlDisposition.NoGroup)
-	Session:goto_start (false)
+	if startSample and startSample > 0 then
+		Session:request_locate (startSample, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
+		waitUntil (function () return Session:transport_sample () == startSample end)
+	else
+		Session:goto_start (false)
+	end
 	Session:maybe_enable_record (false)
 	ARDOUR.LuaAPI.usleep (300000)
 
 	Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
-	local waited = 0
-	while not Session:transport_rolling () and waited < 5000000 do
-		ARDOUR.LuaAPI.usleep (10000)
-		waited = waited + 10000
-	end
+	waitUntil (function () return Session:transport_rolling () end)
 	assert (Session:transport_rolling (), "the transport did not roll")
+	if locate then
+		ARDOUR.LuaAPI.usleep (math.floor (locate.after * 1000000))
+		Session:request_locate (locate.to, false, ARDOUR.LocateTransportDisposition.RollIfAppropriate, ARDOUR.TransportRequestSource.TRS_UI)
+		seconds = seconds - locate.after
+	end
 	ARDOUR.LuaAPI.usleep (math.floor (seconds * 1000000))
 	Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
-	waited = 0
-	while Session:transport_rolling () and waited < 5000000 do
-		ARDOUR.LuaAPI.usleep (10000)
-		waited = waited + 10000
-	end
+	waitUntil (function () return not Session:transport_rolling () end)
 	ARDOUR.LuaAPI.usleep (500000)
 end
 

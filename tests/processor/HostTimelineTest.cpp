@@ -24,7 +24,8 @@ enum class Reports
     standingStill, // the position of the last change, repeated every block
     onChangeOnly,  // LV2 through JUCE 7's wrapper: no report at all between changes
     lastMessageKept, // an LV2 wrapper that hands the last change over again in every block
-    noPosition     // tempo and playing flag, never a position
+    noPosition,    // tempo and playing flag, never a position
+    framesAndBars  // LV2 from Ardour: on change only, sample position, bar and tempo but no beat
 };
 
 enum class Scenario
@@ -32,18 +33,19 @@ enum class Scenario
     steady,
     seek,       // to quarter 9 at sample 50000
     loop,       // quarters 0..1.9 over and over
-    tempoChange // 120 to 90 BPM at sample 50000
+    tempoChange,       // 120 to 90 BPM at quarter 3 (sample 72000), where the host splits its cycle
+    tempoChangeInBlock // the same inside a cycle: the host reports the new tempo from the next one
 };
 
 const char* nameOf (Reports r)
 {
-    const char* names[] = { "exact", "ticks", "samples", "milliseconds", "standingStill", "onChangeOnly", "lastMessageKept", "noPosition" };
+    const char* names[] = { "exact", "ticks", "samples", "milliseconds", "standingStill", "onChangeOnly", "lastMessageKept", "noPosition", "framesAndBars" };
     return names[static_cast<int> (r)];
 }
 
 const char* nameOf (Scenario s)
 {
-    const char* names[] = { "steady", "seek", "loop", "tempoChange" };
+    const char* names[] = { "steady", "seek", "loop", "tempoChange", "tempoChangeInBlock" };
     return names[static_cast<int> (s)];
 }
 
@@ -57,20 +59,29 @@ public:
     {
         if (! playing)
             return stoppedReport();
-        if (reports == Reports::onChangeOnly && ! changed)
+        if ((reports == Reports::onChangeOnly || reports == Reports::framesAndBars) && ! changed)
             return {};
 
         PositionInfo info;
         info.setBpm (bpm);
         info.setIsPlaying (true);
-        if (reports != Reports::noPosition)
+        if (reports == Reports::framesAndBars)
+        {
+            info.setTimeInSamples (frame);
+            info.setBarCount ((juce::int64) std::floor (exactPpq / 4.0 + 1.0e-9));
+            info.setTimeSignature (TimeSignature { 4, 4 });
+        }
+        else if (reports != Reports::noPosition)
+        {
             info.setPpqPosition (reportedPosition());
+        }
         return info;
     }
 
     // Sample-exact: counted from where the host last started, sought, looped or changed tempo.
     void advance (int numSamples)
     {
+        frame += numSamples;
         samplesSinceAnchor += numSamples;
         exactPpq = anchorPpq + samplesSinceAnchor * bpm / 60.0 / sampleRate;
     }
@@ -81,6 +92,7 @@ public:
     }
 
     double exactPpq = 0.0;
+    long long frame = 0; // the song's sample position
     double anchorPpq = 0.0;
     long long samplesSinceAnchor = 0;
     double bpm = 120.0;
@@ -131,7 +143,7 @@ struct Played
 // it seeks, loops or changes tempo, as Ardour splits at a loop end.
 Played play (Reports reports, Scenario scenario, int bufferSize)
 {
-    const bool lv2 = reports == Reports::onChangeOnly || reports == Reports::lastMessageKept;
+    const bool lv2 = reports == Reports::onChangeOnly || reports == Reports::lastMessageKept || reports == Reports::framesAndBars;
     juce::AudioProcessor::setTypeOfNextNewPlugin (lv2 ? juce::AudioProcessor::wrapperType_LV2 : juce::AudioProcessor::wrapperType_VST3);
     TactwrightAudioProcessor processor;
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
@@ -142,8 +154,9 @@ Played play (Reports reports, Scenario scenario, int bufferSize)
     processor.setPlayHead (&host);
 
     constexpr int totalSamples = 143000; // no note within a sample of the end
-    constexpr int eventSample = 50000;
+    const int eventSample = scenario == Scenario::seek ? 50000 : 72000;
     constexpr double loopEnd = 1.9;
+    const bool inBlock = scenario == Scenario::tempoChangeInBlock;
 
     juce::AudioBuffer<float> audio (2, bufferSize);
     Played played;
@@ -158,15 +171,20 @@ Played play (Reports reports, Scenario scenario, int bufferSize)
             (event.status == 0x90 ? played.ons : played.offs).push_back (event.sample);
             played.timeline.push_back (event);
         }
-        host.advance (numSamples);
         host.changed = false;
         ++host.blockIndex;
+    };
+    const auto changeTempo = [&]
+    {
+        host.moveTo (host.exactPpq);
+        host.bpm = 90.0;
     };
 
     for (int sample = 0; sample < totalSamples;)
     {
-        int length = std::min (bufferSize, totalSamples - sample);
-        if (scenario != Scenario::loop && sample < eventSample)
+        // A host's odd first cycle puts the tempo change inside a cycle at every buffer size.
+        int length = std::min (inBlock && sample == 0 ? 333 : bufferSize, totalSamples - sample);
+        if (scenario != Scenario::loop && ! inBlock && sample < eventSample)
             length = std::min (length, eventSample - sample);
         if (scenario == Scenario::loop)
         {
@@ -175,18 +193,32 @@ Played play (Reports reports, Scenario scenario, int bufferSize)
         }
 
         run (sample, length);
+        const bool straddles = inBlock && sample < eventSample && sample + length > eventSample;
+        if (straddles)
+        {
+            host.advance (eventSample - sample);
+            changeTempo();
+            host.advance (sample + length - eventSample);
+        }
+        else
+        {
+            host.advance (length);
+        }
         sample += length;
 
         if (scenario == Scenario::seek && sample == eventSample)
-            host.moveTo (9.0);
-        if (scenario == Scenario::tempoChange && sample == eventSample)
         {
-            host.moveTo (host.exactPpq);
-            host.bpm = 90.0;
+            host.moveTo (9.0);
+            host.frame = 9 * 24000;
         }
+        if ((scenario == Scenario::tempoChange || inBlock) && sample == eventSample)
+            changeTempo();
         if (scenario == Scenario::loop && host.exactPpq >= loopEnd - 1.0e-9)
+        {
             host.moveTo (0.0);
-        if (sample == eventSample || host.exactPpq == 0.0)
+            host.frame = 0;
+        }
+        if (sample == eventSample || straddles || host.exactPpq == 0.0)
         {
             host.changed = true;
             host.lastChangePpq = host.exactPpq;
@@ -199,30 +231,33 @@ Played play (Reports reports, Scenario scenario, int bufferSize)
     return played;
 }
 
-void expectSameTimes (const std::vector<int>& actual, const std::vector<int>& expected, const std::string& what)
+void expectSameTimes (const std::vector<int>& actual, const std::vector<int>& expected, const std::string& what, int tolerance = 1)
 {
     ASSERT_EQ (actual.size(), expected.size()) << what;
     for (size_t i = 0; i < actual.size(); ++i)
-        EXPECT_NEAR (actual[i], expected[i], 1) << what << " #" << i;
+        EXPECT_NEAR (actual[i], expected[i], tolerance) << what << " #" << i;
 }
 } // namespace
 
 TEST (HostTimeline, EveryHostBehaviourPlaysWhatASampleExactHostPlays)
 {
-    for (const auto scenario : { Scenario::steady, Scenario::seek, Scenario::loop, Scenario::tempoChange })
+    for (const auto scenario : { Scenario::steady, Scenario::seek, Scenario::loop, Scenario::tempoChange, Scenario::tempoChangeInBlock })
     {
-        const auto reference = play (Reports::exact, scenario, 512);
+        // A tempo change inside a cycle plays what one at the cycle's start plays: the steps land on
+        // the same samples.
+        const auto reference = play (Reports::exact, scenario == Scenario::tempoChangeInBlock ? Scenario::tempoChange : scenario, 512);
         ASSERT_FALSE (reference.ons.empty());
         // No step twice: the default groove sounds on distinct samples only.
         for (size_t i = 1; i < reference.ons.size(); ++i)
             ASSERT_GT (reference.ons[i], reference.ons[i - 1]) << nameOf (scenario);
 
-        for (const auto reports : { Reports::exact, Reports::ticks, Reports::samples, Reports::milliseconds,
-                                    Reports::standingStill, Reports::onChangeOnly, Reports::lastMessageKept, Reports::noPosition })
+        for (const auto reports : { Reports::exact, Reports::ticks, Reports::samples, Reports::milliseconds, Reports::standingStill,
+                                    Reports::onChangeOnly, Reports::lastMessageKept, Reports::noPosition, Reports::framesAndBars })
         {
-            // A host that never gives a position cannot be followed through a seek or a loop, and
-            // one that repeats a stale position cannot tell a loop back to it from standing still.
-            if (reports == Reports::noPosition && (scenario == Scenario::seek || scenario == Scenario::loop))
+            // A host that never gives a position cannot be followed through a seek, a loop or a
+            // tempo change it does not say where; one that repeats a stale position cannot tell a
+            // loop back to it from standing still.
+            if (reports == Reports::noPosition && scenario != Scenario::steady && scenario != Scenario::tempoChange)
                 continue;
             if ((reports == Reports::standingStill || reports == Reports::lastMessageKept) && scenario == Scenario::loop)
                 continue;
@@ -232,7 +267,9 @@ TEST (HostTimeline, EveryHostBehaviourPlaysWhatASampleExactHostPlays)
                 const auto what = std::string (nameOf (scenario)) + " / " + nameOf (reports) + " / " + std::to_string (bufferSize);
                 const auto played = play (reports, scenario, bufferSize);
                 expectSameTimes (played.ons, reference.ons, what + " note-ons");
-                expectSameTimes (played.offs, reference.offs, what + " note-offs");
+                // A note sounding through a change inside a cycle was given its end at the old
+                // tempo until the next cycle told the new one.
+                expectSameTimes (played.offs, reference.offs, what + " note-offs", scenario == Scenario::tempoChangeInBlock ? bufferSize / 3 + 2 : 1);
                 expectNotesPairUp (played.timeline);
             }
         }

@@ -10,6 +10,8 @@ namespace
 {
 constexpr int sixteenth = GroovedInputHost::samplesPerSixteenth;
 constexpr int lookAhead = sixteenth; // one step of the sixteenth grid at 120 BPM
+// The host feeds the input one look-ahead early (as DAWs compensating latency do), so what comes
+// out lands where the groove puts each note on the timeline, with no delay left over.
 
 // Straight sixteenths on pitch 42, each half a step long, from bar 2 for a bar.
 std::vector<TimedMessage> straightSixteenths (int velocity = 100)
@@ -43,7 +45,7 @@ TEST (InputGrooveMode, MovesStraightSixteenthsTowardASwingGroove)
         ASSERT_EQ (ons.size(), 16u) << c.timing;
         for (size_t i = 0; i < ons.size(); ++i)
         {
-            const std::int64_t expected = (16 + (int) i) * sixteenth + lookAhead + (i % 2 == 1 ? c.offbeatShift : 0);
+            const std::int64_t expected = (16 + (int) i) * sixteenth + (i % 2 == 1 ? c.offbeatShift : 0);
             EXPECT_EQ (ons[i].sample, expected) << "timing " << c.timing << "%, note " << i;
             EXPECT_EQ (ons[i].message.getNoteNumber(), 42);
             EXPECT_EQ (ons[i].message.getChannel(), 1);
@@ -68,16 +70,16 @@ TEST (InputGrooveMode, AnEarlyNoteUsesTheLookAheadAndWhatNeedsMoreIsClamped)
     host.setAmounts (100.0, 100.0, 0.0);
     ASSERT_EQ (host.processor.getLookAheadSamples(), lookAhead);
 
-    // 0.3 of a step early: pulled onto its line, 1800 samples later than it came in, plus the look-ahead.
+    // 0.3 of a step early: pulled onto its line, 1800 samples later.
     const int early = 20 * sixteenth - 1800;
     auto out = host.play ({ noteAt (early, 50), noteOffAt (early + 1000, 50) }, 24 * sixteenth, 256);
     ASSERT_EQ (noteOnsIn (out).size(), 1u);
-    EXPECT_EQ (noteOnsIn (out)[0].sample, 20 * sixteenth + lookAhead);
-    EXPECT_EQ (out.back().sample, 20 * sixteenth + lookAhead + 1000);
+    EXPECT_EQ (noteOnsIn (out)[0].sample, 20 * sixteenth);
+    EXPECT_EQ (out.back().sample, 20 * sixteenth + 1000);
 
     // The look-ahead was set at 120 BPM; played at 60 BPM a step lasts 12000 samples. A note 0.45
     // of a step late on an offbeat pulled 0.3 of a step early would move 9000 samples earlier than
-    // it came in: as early as the look-ahead allows is its arrival time.
+    // it came in: as early as the look-ahead allows is its arrival time, one look-ahead early.
     GroovedInputHost slow;
     slow.useSwingGroove (-0.3f);
     slow.setMode (true);
@@ -90,8 +92,8 @@ TEST (InputGrooveMode, AnEarlyNoteUsesTheLookAheadAndWhatNeedsMoreIsClamped)
                          head.ppq = (double) start / 48000.0;
                      });
     ASSERT_EQ (noteOnsIn (out).size(), 1u);
-    EXPECT_EQ (noteOnsIn (out)[0].sample, late);
-    EXPECT_EQ (out.back().sample, late + 100);
+    EXPECT_EQ (noteOnsIn (out)[0].sample, late - lookAhead);
+    EXPECT_EQ (out.back().sample, late - lookAhead + 100);
     EXPECT_EQ (slow.processor.getLookAheadSamples(), lookAhead) << "no new latency while playing";
 }
 
@@ -137,8 +139,7 @@ TEST (InputGrooveMode, ARepeatedPitchNeverOverlapsItself)
     for (const auto& event : out)
         if (event.message.getNoteNumber() == 60)
             pitch60.push_back (event.sample);
-    const std::vector<std::int64_t> expected { 17 * sixteenth + 1800 + lookAhead, 18 * sixteenth + lookAhead,
-                                               18 * sixteenth + lookAhead, 18 * sixteenth + 3000 + lookAhead };
+    const std::vector<std::int64_t> expected { 17 * sixteenth + 1800, 18 * sixteenth, 18 * sixteenth, 18 * sixteenth + 3000 };
     EXPECT_EQ (pitch60, expected);
     EXPECT_EQ (noteOnsIn (out).size(), 4u) << "every note is heard";
 }
@@ -149,17 +150,17 @@ TEST (InputGrooveMode, ControllersPitchBendAndSysExPassUnchangedInOrder)
     host.useSwingGroove (0.3f);
     host.setMode (true);
     const std::uint8_t sysex[] = { 0x7e, 0x7f, 0x06, 0x01 };
-    const std::vector<TimedMessage> others { { 100, juce::MidiMessage::controllerEvent (3, 64, 127) },
-                                             { 100, juce::MidiMessage::pitchWheel (3, 12000) },
-                                             { 101, juce::MidiMessage::programChange (2, 5) },
-                                             { 7000, juce::MidiMessage::createSysExMessage (sysex, 4) },
-                                             { 7000, juce::MidiMessage::channelPressureChange (1, 30) },
-                                             { 9000, juce::MidiMessage::controllerEvent (3, 64, 0) } };
-    const auto out = host.play (others, 4 * sixteenth, 333);
+    const std::vector<TimedMessage> others { { 12100, juce::MidiMessage::controllerEvent (3, 64, 127) },
+                                             { 12100, juce::MidiMessage::pitchWheel (3, 12000) },
+                                             { 12101, juce::MidiMessage::programChange (2, 5) },
+                                             { 19000, juce::MidiMessage::createSysExMessage (sysex, 4) },
+                                             { 19000, juce::MidiMessage::channelPressureChange (1, 30) },
+                                             { 21000, juce::MidiMessage::controllerEvent (3, 64, 0) } };
+    const auto out = host.play (others, 6 * sixteenth, 333);
     ASSERT_EQ (out.size(), others.size());
     for (size_t i = 0; i < out.size(); ++i)
     {
-        EXPECT_EQ (out[i].sample, others[i].sample + lookAhead) << i;
+        EXPECT_EQ (out[i].sample, others[i].sample) << i;
         EXPECT_TRUE (out[i].message.getRawDataSize() == others[i].message.getRawDataSize()
                      && std::memcmp (out[i].message.getRawData(), others[i].message.getRawData(), (size_t) out[i].message.getRawDataSize()) == 0)
             << i << ": " << out[i].message.getDescription();
@@ -204,15 +205,16 @@ TEST (InputGrooveMode, EveryBufferSizeGivesTheSameOutput)
 TEST (InputGrooveMode, StopSeekAndLoopEndWhatIsPending)
 {
     // A long note that has sounded, and a note-on still waiting (pushed late), when the host
-    // stops, seeks or loops back at sample 20 * sixteenth; the host sends no note-offs of its own.
-    const std::vector<TimedMessage> input { noteAt (18 * sixteenth, 70), noteAt (19 * sixteenth + 100, 71),
-                                            noteOffAt (19 * sixteenth + 5000, 71), noteOffAt (23 * sixteenth, 70) };
+    // stops, seeks or loops back at sample 21 * sixteenth; the host sends no note-offs of its own.
+    // Note 71 is written on offbeat 21, so it arrives (one look-ahead early) before the jump.
+    const std::vector<TimedMessage> input { noteAt (18 * sixteenth, 70), noteAt (21 * sixteenth + 100, 71),
+                                            noteOffAt (21 * sixteenth + 5000, 71), noteOffAt (25 * sixteenth, 70) };
     struct Case
     {
         const char* name;
         GroovedInputHost::Script script;
     };
-    const std::int64_t jump = 20 * sixteenth;
+    const std::int64_t jump = 21 * sixteenth;
     for (const auto& c : { Case { "stop", [=] (std::int64_t start, ScriptedPlayHead& head) { head.playing = start < jump; } },
                            Case { "seek", [=] (std::int64_t start, ScriptedPlayHead& head) { if (start >= jump) head.ppq = 40.0 + (double) (start - jump) / 24000.0; } },
                            Case { "loop", [=] (std::int64_t start, ScriptedPlayHead& head) { if (start >= jump) head.ppq = (double) (start - jump) / 24000.0; } } })
@@ -221,16 +223,16 @@ TEST (InputGrooveMode, StopSeekAndLoopEndWhatIsPending)
         host.useSwingGroove (0.3f);
         host.setMode (true);
         host.setAmounts (100.0, 100.0, 0.0);
-        const auto out = host.play (input, 26 * sixteenth, 500, c.script);
+        const auto out = host.play (input, 28 * sixteenth, 500, c.script);
 
         expectEachPitchAlternates (out);
-        // Note 70 sounded (from 18 steps + look-ahead): it ends in the block where the jump is seen.
-        // Note 71 (step 19, pushed to 19.3 + look-ahead) never got out: it is not heard later either.
+        // Note 70 sounded (from step 18): it ends in the block where the jump is seen. Note 71
+        // (step 21, pushed to 21.3) never got out: it is not heard later either.
         ASSERT_EQ (out.size(), 2u) << c.name;
-        EXPECT_EQ (out[0].sample, 18 * sixteenth + lookAhead);
+        EXPECT_EQ (out[0].sample, 18 * sixteenth);
         EXPECT_EQ (out[0].message.getNoteNumber(), 70);
         EXPECT_TRUE (out[1].message.isNoteOff());
-        EXPECT_EQ (out[1].sample, 120000) << c.name << ": the first block at or after the jump (500-sample blocks)";
+        EXPECT_EQ (out[1].sample, 126000) << c.name << ": the first block at or after the jump (500-sample blocks)";
     }
 }
 

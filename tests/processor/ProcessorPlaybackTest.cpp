@@ -248,14 +248,14 @@ TEST (ProcessorPlayback, NoteLengthsDoNotDependOnTheBufferSize)
         }
     }
 
-    // Step 0 lasts 90 % of its 6000 samples; step 1 starts 0.3 of a step late and still sounds
-    // when step 2 starts.
+    // Step 0 lasts 90 % of its 6000 samples; step 1 starts 0.3 of a step late and would still
+    // sound when step 2 starts: it ends there, its note-off first.
     ASSERT_GE (reference.size(), 5u);
     const auto at = [&reference] (size_t i) { return std::pair (reference[i].sample, reference[i].status); };
     EXPECT_EQ (at (1), std::pair (5399, 0x80));
     EXPECT_EQ (at (2), std::pair (6000 + 1800, 0x90));
-    EXPECT_EQ (at (3), std::pair (12000, 0x90));
-    EXPECT_EQ (at (4), std::pair (6000 + 1800 + 5399, 0x80));
+    EXPECT_EQ (at (3), std::pair (12000, 0x80));
+    EXPECT_EQ (at (4), std::pair (12000, 0x90));
 }
 
 TEST (ProcessorPlayback, StopSeekLoopAndGrooveChangesLeaveNoNoteSounding)

@@ -44,6 +44,7 @@ std::vector<TimedMessage> GroovedInputHost::play (const std::vector<TimedMessage
     midi.ensureSize (65536);
     std::vector<TimedMessage> output;
     size_t next = 0;
+    const std::int64_t feedAhead = compensatesLatency ? processor.getLatencySamples() : 0;
     for (std::int64_t start = 0; start < totalSamples; start += blockSize)
     {
         const int length = (int) std::min<std::int64_t> (blockSize, totalSamples - start);
@@ -53,8 +54,8 @@ std::vector<TimedMessage> GroovedInputHost::play (const std::vector<TimedMessage
             script (start, head);
 
         midi.clear();
-        for (; next < input.size() && input[next].sample < start + length; ++next)
-            midi.addEvent (input[next].message, (int) (input[next].sample - start));
+        for (; next < input.size() && input[next].sample - feedAhead < start + length; ++next)
+            midi.addEvent (input[next].message, (int) std::max<std::int64_t> (0, input[next].sample - feedAhead - start));
 
         if (audio.getNumSamples() != length)
             audio.setSize (2, length, false, false, true);

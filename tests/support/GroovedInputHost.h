@@ -13,7 +13,10 @@ struct TimedMessage
 };
 
 // A host that plays MIDI into the processor in Groove-the-input mode, at 120 BPM and 48 kHz (a
-// sixteenth is 6000 samples), from position 0 unless a script moves the play head.
+// sixteenth is 6000 samples), from position 0 unless a script moves the play head. Like a DAW that
+// compensates latency, it feeds the track the latency the plug-in reports ahead of the position it
+// reports: an event written at sample m arrives in the block at m - latency. What comes out is
+// taken at the sample it leaves on, as such a host records it.
 class GroovedInputHost
 {
 public:
@@ -32,6 +35,8 @@ public:
     using Script = std::function<void (std::int64_t blockStart, ScriptedPlayHead& head)>;
     std::vector<TimedMessage> play (const std::vector<TimedMessage>& input, std::int64_t totalSamples, int blockSize,
                                     const Script& script = {});
+
+    bool compensatesLatency = true;
 
     TactwrightAudioProcessor processor;
     ScriptedPlayHead head;

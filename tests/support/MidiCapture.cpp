@@ -45,9 +45,11 @@ void expectWellFormedEvents (const std::vector<CapturedEvent>& events, int numSa
 
 void expectNotesPairUp (const std::vector<CapturedEvent>& timeline)
 {
-    int sounding = 0; // one pitch: a groove's notes may overlap, each off ends the oldest
+    int sounding = 0; // one pitch, which never sounds over itself
     for (const auto& e : timeline)
     {
+        if (e.status == 0x90)
+            EXPECT_EQ (sounding, 0) << "a note-on at " << e.sample << " while the note still sounds";
         sounding += e.status == 0x90 ? 1 : -1;
         EXPECT_GE (sounding, 0) << "a note-off without a note-on at " << e.sample;
         sounding = std::max (sounding, 0);

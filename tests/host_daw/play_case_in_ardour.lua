@@ -1,0 +1,115 @@
+-- Runs in Ardour's headless luasession, in two phases (PULSEKIN_ARDOUR_PHASE), for one case of how
+-- users play (PULSEKIN_ARDOUR_CASE):
+--   "create": a session at 120 BPM (90 BPM from beat 8 for "tempo") with Pulsekin on a track and a
+--             second track to record on; for "input" a MIDI region of straight sixteenths whose
+--             pitches go 60, 61, 62, 63 in turn;
+--   "play":   the saved session (whose Pulsekin state the caller may have changed) opened and
+--             played as the case says, the first track's MIDI output recorded on the second track,
+--             every recorded note printed.
+-- Cases: "start" (from beat 1.1), "locate" (from 0, to beat 17.1 while rolling), "tempo", "swing"
+-- (from 0), "input" (Groove the input through the host parameters, from 0).
+-- Other arguments: PULSEKIN_ARDOUR_FORMAT ("VST3" or "LV2"), PULSEKIN_ARDOUR_BUFFER (samples),
+-- PULSEKIN_ARDOUR_SESSION (the session folder), PULSEKIN_ARDOUR_HELPERS (ardour_recording.lua).
+
+local phase = os.getenv ("PULSEKIN_ARDOUR_PHASE")
+local case = os.getenv ("PULSEKIN_ARDOUR_CASE")
+local format = os.getenv ("PULSEKIN_ARDOUR_FORMAT")
+local bufferSize = tonumber (os.getenv ("PULSEKIN_ARDOUR_BUFFER"))
+local sessionFolder = os.getenv ("PULSEKIN_ARDOUR_SESSION")
+
+local recording = dofile (os.getenv ("PULSEKIN_ARDOUR_HELPERS"))
+local samplesPerBeat = 24000
+
+local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
+assert (backend, "no Dummy backend")
+backend:set_device_name ("Silence")
+backend:set_sample_rate (48000)
+backend:set_buffer_size (bufferSize)
+assert (AudioEngine:start (false) == 0, "the audio engine did not start")
+
+local function trackNamed (name)
+	local route = Session:route_by_name (name)
+	assert (not route:isnil (), "no track " .. name)
+	return route:to_track ():to_midi_track ()
+end
+
+if phase == "create" then
+	assert (create_session (sessionFolder, "pulsekin", 48000), "no session")
+	local map = Temporal.TempoMap.fetch_writable ()
+	map:set_tempo (Temporal.Tempo (120, 120, 4), Temporal.timepos_t (0))
+	if case == "tempo" then
+		map:set_tempo (Temporal.Tempo (90, 90, 4), Temporal.timepos_t.from_ticks (8 * Temporal.ticks_per_beat))
+	end
+	Temporal.TempoMap.update (map)
+
+	local midi = ARDOUR.DataType ("midi")
+	for _, name in ipairs ({ "Source", "Recorded" }) do
+		local list = Session:new_midi_track (ARDOUR.ChanCount (midi, 1), ARDOUR.ChanCount (midi, 1), false,
+		                                     ARDOUR.PluginInfo (), nil, nil, 1, name,
+		                                     ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false, false)
+		assert (list:size () == 1, "no track " .. name)
+	end
+	local source = trackNamed ("Source")
+
+	if case == "input" then
+		-- Ardour 7's Lua API cannot make a MIDI region from nothing: bouncing the empty track makes one.
+		local region = source:bounce_range (0, 48000 * 6, ARDOUR.InterThreadInfo (), source:main_outs (), false, "straight")
+		assert (not region:isnil (), "no region from the bounce")
+		source:playlist ():add_region (region, Temporal.timepos_t (0), 1, false)
+		local model = region:to_midiregion ():midi_source (0):model ()
+		local command = model:new_note_diff_command ("straight sixteenths")
+		local tm = Temporal.TempoMap.read ()
+		local origin = tm:quarters_at (Temporal.timepos_t (0))
+		for step = 0, 31 do
+			local on = tm:quarters_at (Temporal.timepos_t (step * 6000)) - origin
+			local off = tm:quarters_at (Temporal.timepos_t (step * 6000 + 3000)) - origin
+			command:add (ARDOUR.LuaAPI.new_noteptr (1, on, off - on, 60 + step % 4, 100))
+		end
+		model:apply_command (Session, command)
+	end
+
+	local pluginType = format == "LV2" and ARDOUR.PluginType.LV2 or ARDOUR.PluginType.VST3
+	local pluginId = format == "LV2" and "https://marrowfield.example/plugins/pulsekin" or "Pulsekin"
+	local plugin = ARDOUR.LuaAPI.new_plugin (Session, pluginId, pluginType, "")
+	assert (not plugin:isnil (), "Ardour did not load the plug-in")
+	assert (source:add_processor_by_index (plugin, 0, nil, true) == 0, "the plug-in was not added")
+	ARDOUR.LuaAPI.usleep (1500000) -- the plug-in is ready to save its state a second after preparing
+	Session:save_state ("", false, false, false, false, false)
+	print ("CREATED")
+	close_session ()
+	return
+end
+
+assert (load_session (sessionFolder, "pulsekin"), "the session did not open")
+local source = trackNamed ("Source")
+local recorder = trackNamed ("Recorded")
+local pulsekin = source:nth_plugin (0)
+assert (not pulsekin:isnil (), "no plug-in on the source track")
+
+if case == "input" then
+	-- The mode and its amounts, as a user sets them in the host's generic editor or automation.
+	local insert = pulsekin:to_insert ()
+	local values = { Mode = 1, Quantize = 100, Timing = 100, Velocity = 0 }
+	local set = 0
+	for i = 0, insert:plugin (0):parameter_count () - 1 do
+		local name = insert:plugin (0):parameter_label (i)
+		if values[name] ~= nil then
+			ARDOUR.LuaAPI.set_processor_param (pulsekin, i, values[name])
+			set = set + 1
+		end
+	end
+	assert (set == 4, "found " .. set .. " of the four parameters")
+	ARDOUR.LuaAPI.usleep (1000000) -- the look-ahead reaches the host as latency
+end
+
+if case == "start" then
+	recording.recordFor (source, recorder, 2.0, math.floor (1.1 * samplesPerBeat))
+elseif case == "locate" then
+	recording.recordFor (source, recorder, 2.5, 0, { after = 1.0, to = math.floor (17.1 * samplesPerBeat) })
+elseif case == "tempo" then
+	recording.recordFor (source, recorder, 6.5)
+else
+	recording.recordFor (source, recorder, 4.5)
+end
+recording.printNotes (recorder)
+close_session ()
