@@ -73,7 +73,7 @@ void LiveGrooveEditor::generateMidiGrooveFromProcessor (juce::MidiBuffer& midi, 
     auto& noteOffs = playbackScratch.noteOffs;
     const double samplesPerSixteenth = hostSampleRate * 15.0 / hostTempo;
     const double oneSample = samplesPerSixteenth > 0.0 ? 1.0 / samplesPerSixteenth : 0.0;
-    noteOffs.followTimeline (notesFrom, positionSixteenths + numSamples * oneSample, oneSample, manager->getPublishCount(), hostTempo);
+    noteOffs.followTimeline (notesFrom, positionSixteenths + numSamples * oneSample, oneSample, manager->getPublishCount());
 
     const bool rendered = withActiveGrooveLocked ([&] (const GrooveTemplate& groove)
     {

@@ -73,6 +73,7 @@ bool GrooveTemplate::generateBlockMidiLocked (juce::MidiBuffer& midi, int numSam
 
     midi.clear();
     scratch.notes.clear();
+    scratch.noteOffs.beginBlock (position, sampleRate * 15.0 / tempo);
     // Every return below still writes the gathered notes and the carried note-offs due in this block.
     struct WriteOnExit
     {

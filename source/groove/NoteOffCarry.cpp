@@ -15,36 +15,45 @@ void addDrumNoteOff (juce::MidiBuffer& midi, int sample) noexcept
 void NoteOffCarry::prepare()
 {
     // Prepared again while notes sound (a host re-preparing mid-song): they are ended, not lost.
-    if (dueIn.size() == capacity)
+    if (dueAt.size() == capacity)
     {
         flushRequested = count > 0;
         return;
     }
-    dueIn.assign (capacity, 0);
+    dueAt.assign (capacity, 0.0);
     count = 0;
     flushRequested = false;
 }
 
-void NoteOffCarry::followTimeline (double position, double nextPosition, double tolerance, std::uint64_t grooveGeneration,
-                                   double tempo) noexcept
+void NoteOffCarry::beginBlock (double positionSixteenths, double sixteenthSamples) noexcept
+{
+    if (! std::isfinite (positionSixteenths) || ! (sixteenthSamples > 0.0) || ! std::isfinite (sixteenthSamples))
+        return;
+    blockStart = positionSixteenths;
+    samplesPerSixteenth = sixteenthSamples;
+}
+
+// Positions are running sums: a note-off meant for sample k comes back a hair either side of it.
+std::int64_t NoteOffCarry::sampleOf (double dueAtSixteenths) const noexcept
+{
+    const double sample = (dueAtSixteenths - blockStart) * samplesPerSixteenth;
+    return static_cast<std::int64_t> (std::floor (std::clamp (sample, -1.0e15, 1.0e15) + 1.0e-3));
+}
+
+void NoteOffCarry::followTimeline (double position, double nextPosition, double tolerance, std::uint64_t grooveGeneration) noexcept
 {
     if (count > 0 && (grooveGeneration != generation || ! (std::abs (position - expectedPosition) <= tolerance)))
         flushRequested = true;
-
-    // What is left of each note, measured in beats at the old tempo, lasts as many beats at the new one.
-    if (count > 0 && ! flushRequested && tempo > 0.0 && lastTempo > 0.0 && std::abs (tempo - lastTempo) > 1.0e-9 * tempo)
-        for (size_t i = 0; i < count; ++i)
-            dueIn[i] = static_cast<std::int64_t> (std::llround ((double) dueIn[i] * lastTempo / tempo));
-
     generation = grooveGeneration;
     expectedPosition = nextPosition;
-    lastTempo = tempo;
 }
 
 void NoteOffCarry::endBy (std::int64_t sample) noexcept
 {
+    const double position = blockStart + (double) sample / samplesPerSixteenth;
     for (size_t i = 0; i < count; ++i)
-        dueIn[i] = std::min (dueIn[i], sample);
+        if (sampleOf (dueAt[i]) > sample)
+            dueAt[i] = position;
 }
 
 void NoteOffCarry::emitDue (juce::MidiBuffer& midi, int numSamples) noexcept
@@ -60,10 +69,11 @@ void NoteOffCarry::emitDue (juce::MidiBuffer& midi, int numSamples) noexcept
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i)
     {
-        if (dueIn[i] < numSamples)
-            addDrumNoteOff (midi, static_cast<int> (std::max<std::int64_t> (0, dueIn[i])));
+        const auto sample = sampleOf (dueAt[i]);
+        if (sample < numSamples)
+            addDrumNoteOff (midi, static_cast<int> (std::max<std::int64_t> (0, sample)));
         else
-            dueIn[kept++] = dueIn[i] - numSamples;
+            dueAt[kept++] = dueAt[i];
     }
     count = kept;
 }
@@ -75,9 +85,9 @@ void NoteOffCarry::addNoteOff (juce::MidiBuffer& midi, std::int64_t offSample, i
         addDrumNoteOff (midi, static_cast<int> (std::max<std::int64_t> (0, offSample)));
         return;
     }
-    if (count < dueIn.size())
+    if (count < dueAt.size())
     {
-        dueIn[count++] = offSample - numSamples;
+        dueAt[count++] = blockStart + (double) offSample / samplesPerSixteenth;
         return;
     }
     addDrumNoteOff (midi, numSamples - 1); // never left hanging, even when the store is full

@@ -6,7 +6,8 @@
 #include <vector>
 
 // Note-offs that fall after the processing block of their note-on, carried into the blocks where
-// they are due, so a note lasts the same whatever the host's buffer size.
+// they are due, so a note lasts the same whatever the host's buffer size. They are kept as
+// positions on the timeline, so a note keeps its length in beats when the tempo changes under it.
 // Sized once on the message thread; the audio thread then only reads and writes fixed storage.
 class NoteOffCarry
 {
@@ -15,8 +16,12 @@ public:
 
     void prepare(); // message thread, while the audio thread is not running
 
-    // Audio thread. At the start of a block: writes the note-offs due inside it at their samples
-    // (all of them at sample 0 when a flush was requested) and counts the rest down.
+    // Audio thread, at the start of every block: where it starts (sixteenths) and how long a
+    // sixteenth lasts in it (samples).
+    void beginBlock (double positionSixteenths, double samplesPerSixteenth) noexcept;
+
+    // Audio thread. Writes the note-offs due inside this block at their samples (all of them at
+    // sample 0 when a flush was requested) and keeps the rest.
     void emitDue (juce::MidiBuffer& midi, int numSamples) noexcept;
 
     // A note-off `offSample` samples after this block's start: written now when it falls inside the
@@ -34,15 +39,16 @@ public:
     // when this block does not start where the last one ended (within `tolerance`, in the same
     // unit as the positions: a seek, a loop, a tempo jump) or the groove was replaced since
     // (`grooveGeneration` changed), the next emitDue switches every sounding note off at once.
-    // A tempo change rescales what is carried, so a note keeps its length in beats.
-    void followTimeline (double position, double nextPosition, double tolerance, std::uint64_t grooveGeneration,
-                         double tempo) noexcept;
+    void followTimeline (double position, double nextPosition, double tolerance, std::uint64_t grooveGeneration) noexcept;
 
 private:
-    std::vector<std::int64_t> dueIn; // samples from the start of the next block
+    std::int64_t sampleOf (double dueAtSixteenths) const noexcept;
+
+    std::vector<double> dueAt; // sixteenths
     size_t count = 0;
     bool flushRequested = false;
     double expectedPosition = 0.0;
-    double lastTempo = 0.0;
     std::uint64_t generation = 0;
+    double blockStart = 0.0;
+    double samplesPerSixteenth = 6000.0;
 };

@@ -49,8 +49,8 @@ double HostTimeline::positionFromFrame (const PlayHeadReport& report, double bpm
     const double fromAnchor = haveFrames && sameTempo (anchorBpm, bpm)
                                   ? anchorPpq + (double) (report.frame - anchorFrame) / perQuarter
                                   : fromStart;
-    if (! report.hasBar || ! (report.quartersPerBar > 0.0))
-        return fromAnchor;
+    if (! report.hasBar || ! (report.quartersPerBar > 0.0) || report.frame < 0)
+        return fromAnchor; // before the song's start (a pre-roll) the bar says nothing
 
     // The bar the host names bounds the guess (a jump across a tempo change, measured at one tempo).
     const double barStart = (double) report.barCount * report.quartersPerBar;
@@ -99,7 +99,19 @@ TimelineBlock HostTimeline::next (const PlayHeadReport& report, int numSamples, 
         block.playing = heldPlaying;
     }
 
-    if (! block.playing)
+    if (! block.playing && frameGiven)
+    {
+        block.preRolling = haveStoppedFrame && report.frame == stoppedFrame + stoppedSamples;
+        haveStoppedFrame = true;
+        stoppedFrame = report.frame;
+        stoppedSamples = numSamples;
+    }
+    else if (block.playing)
+    {
+        haveStoppedFrame = false;
+    }
+
+    if (! block.playing && ! block.preRolling)
     {
         wasPlaying = false;
         lastBlockReported = report.present;

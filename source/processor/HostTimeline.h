@@ -31,6 +31,9 @@ struct TimelineBlock
     double notesFromSixteenths = 0.0;
     bool playing = false;
     bool continuesLastBlock = false; // false after a start, a seek, a loop or any other jump
+    // Stopped by the host's word, but its sample position runs on block by block: the pre-roll
+    // before a start, in which a host that compensates latency already feeds the track.
+    bool preRolling = false;
 };
 
 // Turns play-head reports into the timeline playback uses. Audio thread only; no allocation.
@@ -46,7 +49,9 @@ struct TimelineBlock
 // A host that plays without moving its position (LV2 hosts between their position messages) or
 // without giving one is advanced by the block. An LV2 host that gives its sample position and bar
 // but no beat (Ardour) is followed by its sample position: a position that continues the last is
-// our continuation, a jump is measured from the last place we knew at the current tempo.
+// our continuation, a jump is measured from the last place we knew at the current tempo. Such a
+// host's pre-roll (stopped, but the sample position running on) is followed as playing, and told
+// apart as `preRolling`.
 class HostTimeline
 {
 public:
@@ -92,6 +97,9 @@ private:
     bool haveFrames = false;
     std::int64_t expectedFrame = 0;
     std::int64_t lastReportedFrame = 0;
+    bool haveStoppedFrame = false;
+    std::int64_t stoppedFrame = 0;
+    int stoppedSamples = 0;
     std::int64_t anchorFrame = 0;
     double anchorPpq = 0.0;
     double anchorBpm = defaultTempo;

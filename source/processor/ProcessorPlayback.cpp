@@ -129,7 +129,7 @@ void TactwrightAudioProcessor::playGroovedInput (juce::MidiBuffer& midi, int num
     block.bpm = timeline.bpm;
     block.sampleRate = sampleRate;
     block.positionSixteenths = timeline.positionSixteenths;
-    block.playing = timeline.playing;
+    block.playing = timeline.playing || timeline.preRolling; // the host already feeds the track in its pre-roll
     block.continuesLastBlock = timeline.continuesLastBlock && groovedInputLastBlock;
     block.lookAheadSamples = lookAheadSamples.load (std::memory_order_relaxed);
 

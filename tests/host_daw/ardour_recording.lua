@@ -11,8 +11,9 @@ local function waitUntil (condition)
 end
 
 -- Connects `source`'s MIDI output to `recorder`'s input alone, records for `seconds` from the
--- start of the session (or from `startSample`) and stops. `locate` ({ after = seconds, to =
--- sample }) moves the play head while rolling.
+-- start of the session (or from `startSample`) and stops. With `locate` ({ after = seconds, to =
+-- sample }) the transport rolls from there, moves to `to` while rolling, and what plays after
+-- that is recorded (Ardour ends a recording at a locate).
 function recording.recordFor (source, recorder, seconds, startSample, locate)
 	recorder:input ():disconnect_all (nil)
 	source:output ():disconnect_all (nil)
@@ -25,7 +26,9 @@ function recording.recordFor (source, recorder, seconds, startSample, locate)
 	else
 		Session:goto_start (false)
 	end
-	Session:maybe_enable_record (false)
+	if not locate then
+		Session:maybe_enable_record (false)
+	end
 	ARDOUR.LuaAPI.usleep (300000)
 
 	Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
@@ -33,7 +36,9 @@ function recording.recordFor (source, recorder, seconds, startSample, locate)
 	assert (Session:transport_rolling (), "the transport did not roll")
 	if locate then
 		ARDOUR.LuaAPI.usleep (math.floor (locate.after * 1000000))
-		Session:request_locate (locate.to, false, ARDOUR.LocateTransportDisposition.RollIfAppropriate, ARDOUR.TransportRequestSource.TRS_UI)
+		Session:request_locate (locate.to, false, ARDOUR.LocateTransportDisposition.MustRoll, ARDOUR.TransportRequestSource.TRS_UI)
+		waitUntil (function () return Session:transport_rolling () and Session:transport_sample () >= locate.to end)
+		Session:maybe_enable_record (false)
 		seconds = seconds - locate.after
 	end
 	ARDOUR.LuaAPI.usleep (math.floor (seconds * 1000000))
@@ -42,8 +47,8 @@ function recording.recordFor (source, recorder, seconds, startSample, locate)
 	ARDOUR.LuaAPI.usleep (500000)
 end
 
--- Prints "NOTE <pitch> <start beats> <length beats> <velocity>" for every recorded note, then
--- "NOTES <count>".
+-- Prints "NOTE <pitch> <start beats> <length beats> <velocity>" for every recorded note (after a
+-- "TAKE <n>" line for each recorded region), then "NOTES <count>".
 function recording.printNotes (recorder)
 	local ticksPerBeat = Temporal.ticks_per_beat
 	-- Ardour's Lua API shows a Beats value only as text: "beats:ticks".
@@ -54,15 +59,24 @@ function recording.printNotes (recorder)
 	end
 
 	local count = 0
+	local take = 0
 	for region in recorder:playlist ():region_list ():iter () do
 		local model = region:to_midiregion ():model ()
-		-- Note times are in the source's beats, counted from the region's start within it.
-		local origin = region:position ():ticks () - region:start ():ticks ()
+		-- Note times are in the source's beats; a region shows the part of its source from its
+		-- start for its length (a loop recording is one source, a region per pass).
+		local first = region:start ():ticks ()
+		local last = first + region:length ():ticks ()
+		local origin = region:position ():ticks () - first
+		take = take + 1
+		print (string.format ("TAKE %d", take))
 		for note in ARDOUR.LuaAPI.note_list (model):iter () do
-			local start = (origin + ticksOf (note:time ())) / ticksPerBeat
-			local length = ticksOf (note:length ()) / ticksPerBeat
-			print (string.format ("NOTE %d %.6f %.6f %d", note:note (), start, length, note:velocity ()))
-			count = count + 1
+			local at = ticksOf (note:time ())
+			if at >= first and at < last then
+				local start = (origin + at) / ticksPerBeat
+				local length = math.min (ticksOf (note:length ()), last - at) / ticksPerBeat
+				print (string.format ("NOTE %d %.6f %.6f %d", note:note (), start, length, note:velocity ()))
+				count = count + 1
+			end
 		end
 	end
 	print ("NOTES " .. count)

@@ -6,8 +6,9 @@
 --   "play":   the saved session (whose Pulsekin state the caller may have changed) opened and
 --             played as the case says, the first track's MIDI output recorded on the second track,
 --             every recorded note printed.
--- Cases: "start" (from beat 1.1), "locate" (from 0, to beat 17.1 while rolling), "tempo", "swing"
--- (from 0), "input" (Groove the input through the host parameters, from 0).
+-- Cases: "start" (from beat 1.1), "locate" (from 0, to beat 17.1 while rolling), "tempo", "swing" (from 0), "input" (Groove the input through the
+-- host parameters, from 0), "loop" (looping beats 0 to 7.9: the create phase saves the range, the
+-- caller makes it the loop, since Ardour's Lua API cannot).
 -- Other arguments: PULSEKIN_ARDOUR_FORMAT ("VST3" or "LV2"), PULSEKIN_ARDOUR_BUFFER (samples),
 -- PULSEKIN_ARDOUR_SESSION (the session folder), PULSEKIN_ARDOUR_HELPERS (ardour_recording.lua).
 
@@ -68,6 +69,10 @@ if phase == "create" then
 		model:apply_command (Session, command)
 	end
 
+	if case == "loop" then
+		Session:locations ():add_range (Temporal.timepos_t (0), Temporal.timepos_t (math.floor (7.9 * samplesPerBeat)))
+	end
+
 	local pluginType = format == "LV2" and ARDOUR.PluginType.LV2 or ARDOUR.PluginType.VST3
 	local pluginId = format == "LV2" and "https://marrowfield.example/plugins/pulsekin" or "Pulsekin"
 	local plugin = ARDOUR.LuaAPI.new_plugin (Session, pluginId, pluginType, "")
@@ -86,7 +91,7 @@ local recorder = trackNamed ("Recorded")
 local pulsekin = source:nth_plugin (0)
 assert (not pulsekin:isnil (), "no plug-in on the source track")
 
-if case == "input" then
+if case == "input" and format ~= "LV2" then
 	-- The mode and its amounts, as a user sets them in the host's generic editor or automation.
 	local insert = pulsekin:to_insert ()
 	local values = { Mode = 1, Quantize = 100, Timing = 100, Velocity = 0 }
@@ -99,13 +104,19 @@ if case == "input" then
 		end
 	end
 	assert (set == 4, "found " .. set .. " of the four parameters")
+end
+if case == "input" then
 	ARDOUR.LuaAPI.usleep (1000000) -- the look-ahead reaches the host as latency
 end
 
 if case == "start" then
 	recording.recordFor (source, recorder, 2.0, math.floor (1.1 * samplesPerBeat))
 elseif case == "locate" then
-	recording.recordFor (source, recorder, 2.5, 0, { after = 1.0, to = math.floor (17.1 * samplesPerBeat) })
+	recording.recordFor (source, recorder, 3.0, 0, { after = 1.0, to = math.floor (17.1 * samplesPerBeat) })
+elseif case == "loop" then
+	assert (Session:locations ():auto_loop_location (), "no loop range")
+	Session:request_play_loop (true, false)
+	recording.recordFor (source, recorder, 6.0)
 elseif case == "tempo" then
 	recording.recordFor (source, recorder, 6.5)
 else

@@ -218,7 +218,7 @@ Played play (Reports reports, Scenario scenario, int bufferSize)
             host.moveTo (0.0);
             host.frame = 0;
         }
-        if (sample == eventSample || straddles || host.exactPpq == 0.0)
+        if (sample == eventSample || straddles || std::abs (host.exactPpq) < 1.0e-12)
         {
             host.changed = true;
             host.lastChangePpq = host.exactPpq;
@@ -318,4 +318,57 @@ TEST (HostTimeline, ToleranceCoversEachHostsRoundingAndNoMore)
     block = timeline.next (report, 512, sampleRate);
     EXPECT_FALSE (block.continuesLastBlock);
     EXPECT_DOUBLE_EQ (block.positionSixteenths, 12.0);
+}
+
+TEST (HostTimeline, AnLv2HostWithoutABeatIsFollowedByItsSamplePosition)
+{
+    // Ardour's LV2 position: sample position, bar, tempo and speed, but no beat; one message per
+    // block. A pre-roll counts up to the start with speed 0.
+    HostTimeline timeline;
+    timeline.setReporting (HostTimeline::Reporting::onChangeOnly);
+    const auto report = [] (std::int64_t frame, bool playing, double bpm = 120.0)
+    {
+        PlayHeadReport r;
+        r.present = r.hasTempo = r.hasFrame = r.hasBar = true;
+        r.bpm = bpm;
+        r.isPlaying = playing;
+        r.frame = frame;
+        r.barCount = frame < 0 ? 0 : (std::int64_t) (frame / 96000);
+        return r;
+    };
+    struct Step
+    {
+        std::int64_t frame;
+        int samples;
+        bool playing;
+        double expectedSixteenths;
+        bool continues, preRolling;
+    };
+    const Step steps[] = {
+        { 0, 1024, false, 0.0, false, false },          // stopped at the start
+        { -6144, 144, false, -6144 / 6000.0, false, false }, // the pre-roll's first block: not yet seen moving
+        { -6000, 880, false, -1.0, false, true },       // moving with speed 0: the pre-roll starts
+        { -5120, 5120, false, -5120 / 6000.0, true, true },
+        { 0, 1024, true, 0.0, true, false },            // the start continues the pre-roll
+        { 1024, 1024, true, 1024 / 6000.0, true, false },
+        { 410400, 1024, true, 68.4, false, false },     // a locate to beat 17.1 while rolling
+        { 411424, 1024, true, 68.4 + 1024 / 6000.0, true, false },
+        { 26400, 1024, true, 4.4, false, false },       // a loop back to beat 1.1
+    };
+    for (const auto& s : steps)
+    {
+        const auto block = timeline.next (report (s.frame, s.playing), s.samples, sampleRate);
+        EXPECT_NEAR (block.positionSixteenths, s.expectedSixteenths, 1.0e-9) << s.frame;
+        EXPECT_EQ (block.playing, s.playing) << s.frame;
+        EXPECT_EQ (block.preRolling, s.preRolling) << s.frame;
+        if (s.playing || s.preRolling)
+            EXPECT_EQ (block.continuesLastBlock, s.continues) << s.frame;
+    }
+
+    // Stopped where a locate left it, then started there: the sample position says where.
+    HostTimeline fresh;
+    fresh.setReporting (HostTimeline::Reporting::onChangeOnly);
+    fresh.next (report (26400, false), 1024, sampleRate);
+    fresh.next (report (26400, false), 1024, sampleRate);
+    EXPECT_NEAR (fresh.next (report (26400, true), 1024, sampleRate).positionSixteenths, 4.4, 1.0e-9);
 }
