@@ -1,5 +1,7 @@
 #include "components/PresetBrowserOverlay.h"
 
+#include <utility>
+
 #include "components/Palette.h"
 #include "diagnostics/DiagnosticLog.h"
 
@@ -85,7 +87,7 @@ PresetBrowserOverlay* PresetBrowserOverlay::findIn (juce::Component& parent)
 }
 
 PresetBrowserOverlay* PresetBrowserOverlay::show (juce::Component* parent, std::unique_ptr<PresetBrowserDataProvider> provider,
-                                                  SelectionCallback callback)
+                                                  SelectionCallback callback, ClosedCallback closed)
 {
     if (parent == nullptr)
     {
@@ -97,6 +99,7 @@ PresetBrowserOverlay* PresetBrowserOverlay::show (juce::Component* parent, std::
 
     auto* overlay = new PresetBrowserOverlay (std::move (provider));
     overlay->onPresetSelected = std::move (callback);
+    overlay->onClosed = std::move (closed);
     overlay->setBounds (0, 0, parent->getWidth(), parent->getHeight());
     parent->addAndMakeVisible (overlay);
     overlay->toFront (true);
@@ -195,6 +198,7 @@ PresetBrowserOverlay::PresetBrowserOverlay (std::unique_ptr<PresetBrowserDataPro
 
 PresetBrowserOverlay::~PresetBrowserOverlay()
 {
+    reportClosed (true);
     searchBox.removeListener (this);
     categoryList.setModel (nullptr);
     presetList.setModel (nullptr);
@@ -370,14 +374,21 @@ void PresetBrowserOverlay::choosePreset (int row)
     selectedRow = row;
     if (onPresetSelected)
         onPresetSelected (filteredItems[row]);
-    dismiss();
+    dismiss (true);
 }
 
-void PresetBrowserOverlay::dismiss()
+void PresetBrowserOverlay::reportClosed (bool chosen)
+{
+    if (auto closed = std::exchange (onClosed, nullptr))
+        closed (chosen);
+}
+
+void PresetBrowserOverlay::dismiss (bool chosen)
 {
     if (dismissed)
         return;
     dismissed = true;
+    reportClosed (chosen);
     juce::Component::SafePointer<PresetBrowserOverlay> self (this);
     juce::MessageManager::callAsync ([self]
     {

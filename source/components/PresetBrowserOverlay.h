@@ -11,7 +11,8 @@
 // A full-size overlay over the main panel: dims it and shows a 900 x 550 browser with a search box,
 // categories with counts, the matching entries and the highlighted entry's details. Up/Down and
 // the arrow buttons preview each entry at once and keep the browser open; a click, a double-click
-// or Return chooses and closes. The keyboard focus stays in the search box: typing searches, and
+// or Return chooses and closes; Escape, the X and a click outside close without a choice (the
+// owner is told which, and gives back what it previewed). The keyboard focus stays in the search box: typing searches, and
 // the browsing keys work from there as from anywhere in the browser. It deletes itself (asynchronously) when dismissed; at most one is
 // open per parent.
 class PresetBrowserOverlay : public juce::Component,
@@ -19,18 +20,21 @@ class PresetBrowserOverlay : public juce::Component,
 {
 public:
     using SelectionCallback = std::function<void (const juce::String&)>;
+    // Told once when the browser closes: whether an entry was chosen. Closing with the window
+    // (closeIn) keeps what was heard, as a choice.
+    using ClosedCallback = std::function<void (bool chosen)>;
 
     // Opens a browser over parent; none when the parent has one open already (or there is no
     // parent). The overlay belongs to the parent until it dismisses itself.
     static PresetBrowserOverlay* show (juce::Component* parent, std::unique_ptr<PresetBrowserDataProvider> provider,
-                                       SelectionCallback onPresetSelected);
+                                       SelectionCallback onPresetSelected, ClosedCallback onClosed = {});
     static PresetBrowserOverlay* findIn (juce::Component& parent);
     // Deletes an open browser at once (the parent is going away).
     static void closeIn (juce::Component& parent);
 
     ~PresetBrowserOverlay() override;
 
-    void dismiss();
+    void dismiss (bool chosen = false);
     void choosePreset (int row);
     void moveSelection (int delta);
     void selectCategoryRow (int row);
@@ -77,6 +81,8 @@ private:
 
     std::unique_ptr<PresetBrowserDataProvider> provider;
     SelectionCallback onPresetSelected;
+    ClosedCallback onClosed;
+    void reportClosed (bool chosen);
     juce::StringArray categories;
     juce::String selectedCategory;
     juce::StringArray filteredItems;

@@ -44,6 +44,7 @@ public:
 
     // The live swing, depth (in percent) and magnetism into the knobs, without notification.
     void updateParameterControls();
+    void showSelectedVelocityPattern();
     ParameterKnob* getSwingKnob() const noexcept { return swingKnob.get(); }
     ParameterKnob* getVelocityDepthKnob() const noexcept { return velocityDepthKnob.get(); }
     ParameterKnob* getMagnetismKnob() const noexcept { return magnetismKnob.get(); }
@@ -111,7 +112,10 @@ public:
     void handleMessage (const juce::Message& message) override;
 
     // Opens the preset browser over the panel (none while one is open).
-    void openPresetBrowser (std::unique_ptr<PresetBrowserDataProvider> provider, std::function<void (const juce::String&)> onSelected);
+    // Browsing Groove A or the velocity patterns changes what plays: what is heard while the browser
+    // is open is a preview, and closing it without a choice gives back the groove from before.
+    bool openPresetBrowser (std::unique_ptr<PresetBrowserDataProvider> provider, std::function<void (const juce::String&)> onSelected,
+                            bool previewsTheGroove = false);
     void browseGrooveA();
     void browseVelocityPatterns();
     void browseGrooveB();
@@ -119,6 +123,9 @@ public:
 
     // Warning boxes go through here; tests put their own recorder in.
     std::function<void (const juce::String& title, const juce::String& message)> showWarning;
+    // Questions too: `answer` is told whether the user confirmed (with `confirmText`) or cancelled.
+    std::function<void (const juce::String& title, const juce::String& message, const juce::String& confirmText,
+                        std::function<void (bool confirmed)> answer)> askToConfirm;
 
     GrooveEditor* getStepGrid() const noexcept { return grooveEditor.get(); }
     FileDropZone* getFileDropZone() const noexcept { return fileDropZone.get(); }

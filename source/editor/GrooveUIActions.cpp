@@ -51,6 +51,18 @@ void GrooveUI::wireActions()
     {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK");
     };
+    askToConfirm = [this] (const juce::String& title, const juce::String& message, const juce::String& confirmText,
+                           std::function<void (bool)> answer)
+    {
+        const auto options = juce::MessageBoxOptions()
+                                 .withIconType (juce::MessageBoxIconType::QuestionIcon)
+                                 .withTitle (title)
+                                 .withMessage (message)
+                                 .withButton (confirmText)
+                                 .withButton ("Cancel")
+                                 .withAssociatedComponent (this);
+        juce::AlertWindow::showAsync (options, [answer = std::move (answer)] (int result) { answer (result == 1); });
+    };
 
     if (processorRef != nullptr)
         processorRef->setBlockMessageListener (this);
@@ -262,6 +274,22 @@ void GrooveUI::handleSaveDialogResult (int result, const juce::String& typedName
     auto name = typedName.trim();
     if (name.isEmpty())
         name = defaultGrooveName();
+
+    // A preset of that name is the user's work too: it is replaced only when they say so.
+    if (processorRef != nullptr && askToConfirm && processorRef->presetFileFor (name, category).existsAsFile())
+    {
+        juce::Component::SafePointer<GrooveUI> safeThis (this);
+        askToConfirm ("Replace Preset?", "A preset named \"" + name + "\" already exists in " + category
+                                             + ". Do you want to replace it with the current groove?",
+                      "Replace", [safeThis, name, category] (bool confirmed)
+                      {
+                          if (safeThis != nullptr && confirmed)
+                              safeThis->saveGroove (name, category);
+                          else
+                              Pulsekin::logLine ("Save groove cancelled: the existing preset is kept");
+                      });
+        return;
+    }
     Pulsekin::logFormatted ("Saving groove: '%s' to '%s' category\n", name.toRawUTF8(), category.toRawUTF8());
     saveGroove (name, category);
 }
@@ -299,6 +327,9 @@ bool GrooveUI::saveGroove (const juce::String& name, const juce::String& categor
         copy->setName (name);
         copy->setCategory (category);
         copy->setDescription ("User-created groove saved from Pulsekin");
+        // The knobs as they are and the groove underneath them, so loading it brings both back.
+        copy->setSavedFeel ({ true, engine->getSwingAmount(), engine->getVelocityDepth(), engine->getBeatMagnetism(),
+                              groove->getUnmodulatedTimings(), groove->getUnmodulatedVelocities() });
         if (! processorRef->saveCustomGroove (name, category, *copy))
         {
             if (showWarning)

@@ -123,7 +123,10 @@ void GrooveUI::handleGrooveMessage (const juce::Message& message)
     {
         case TemplateChanged:
             if (processorRef != nullptr)
+            {
                 setSelectedTemplate (processorRef->getCurrentTemplateName());
+                showSelectedVelocityPattern();
+            }
             Pulsekin::logLine ("GrooveUI: Forcing GrooveEditor refresh (bypassing throttle)");
             syncDivisionAndActiveSteps();
             refreshStepGridNow();
@@ -224,8 +227,17 @@ void GrooveUI::visibilityChanged()
     updateParameterControls();
     syncDivisionAndActiveSteps();
     autoSelectTemplate (processorRef->getCurrentTemplateName());
-    const auto pattern = processorRef->getSelectedVelocityPattern();
-    if (velocityPatternSelector != nullptr && pattern.isNotEmpty() && pattern != "None")
-        selectItemWithText (*velocityPatternSelector, pattern);
+    showSelectedVelocityPattern();
     markGridForRebuild();
+}
+
+void GrooveUI::showSelectedVelocityPattern()
+{
+    if (velocityPatternSelector == nullptr || processorRef == nullptr)
+        return;
+    const auto pattern = processorRef->getSelectedVelocityPattern();
+    if (pattern.isNotEmpty() && pattern != "None")
+        showBrowsedChoice (*velocityPatternSelector, pattern);
+    else
+        velocityPatternSelector->setSelectedId (0, juce::dontSendNotification);
 }

@@ -7,9 +7,19 @@
 #include "components/PresetBrowserProviders.h"
 #include "processor/TactwrightAudioProcessor.h"
 
-void GrooveUI::openPresetBrowser (std::unique_ptr<PresetBrowserDataProvider> provider, std::function<void (const juce::String&)> onSelected)
+bool GrooveUI::openPresetBrowser (std::unique_ptr<PresetBrowserDataProvider> provider, std::function<void (const juce::String&)> onSelected,
+                                  bool previewsTheGroove)
 {
-    PresetBrowserOverlay::show (this, std::move (provider), std::move (onSelected));
+    // The processor outlives the panel: a browser closed with the window still ends the browse.
+    auto* processor = previewsTheGroove ? processorRef : nullptr;
+    PresetBrowserOverlay::ClosedCallback onClosed;
+    if (processor != nullptr)
+        onClosed = [processor] (bool chosen) { processor->endGrooveBrowsing (chosen); };
+    if (PresetBrowserOverlay::show (this, std::move (provider), std::move (onSelected), std::move (onClosed)) == nullptr)
+        return false;
+    if (processor != nullptr)
+        processor->beginGrooveBrowsing();
+    return true;
 }
 
 // The chosen name shown in its selector (when an item carries it) and as its tooltip, without
@@ -36,7 +46,8 @@ void GrooveUI::browseGrooveA()
                            if (safeThis->onTemplateChangeRequested)
                                safeThis->onTemplateChangeRequested (name);
                            safeThis->updateCombineButtonState();
-                       });
+                       },
+                       true);
 }
 
 void GrooveUI::browseVelocityPatterns()
@@ -49,7 +60,7 @@ void GrooveUI::browseVelocityPatterns()
         safeThis->showBrowsedChoice (*safeThis->velocityPatternSelector, name);
         if (safeThis->onVelocityPatternRequested)
             safeThis->onVelocityPatternRequested (name);
-    });
+    }, true);
 }
 
 void GrooveUI::browseGrooveB()

@@ -187,8 +187,12 @@ void GrooveUI::setSelectedTemplate (const juce::String& name)
     if (grooveTemplateSelector == nullptr)
         return;
     suppressSelectionCallbacks = true;
-    if (! selectItemWithText (*grooveTemplateSelector, name))
-        Pulsekin::logFormatted ("[FAIL] Template '%s' not found in selector\n", name.toRawUTF8());
+    // A fresh instance's groove is the straight default, as the filled selector shows it; another
+    // that is no library entry shows the caption rather than an entry that no longer plays.
+    const bool freshDefault = name.isEmpty() || name == "Default";
+    if (! selectItemWithText (*grooveTemplateSelector, name) && ! (freshDefault && selectItemWithText (*grooveTemplateSelector, "Straight")))
+        grooveTemplateSelector->setSelectedId (0, juce::dontSendNotification);
+    grooveTemplateSelector->setTooltip (name);
     suppressSelectionCallbacks = false;
 }
 

@@ -10,7 +10,8 @@ public:
     {
         StepChange = 0,
         Infectify = 4,
-        DivisionChange = 5
+        DivisionChange = 5,
+        GrooveReplace = 6
     };
 
     ~GrooveCommand() override = default;

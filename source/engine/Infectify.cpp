@@ -111,7 +111,9 @@ void LiveGrooveEditor::applyInfectify (std::mt19937& generator, float swingSigma
 
     // The result becomes the baseline the feel knobs work from; the command keeps it for redo.
     groove->saveUnmodulatedTimings();
+    endAction();
     undoManager.perform (new InfectifyCommand (*this, std::move (before), swingSigma, intensity));
+    endAction();
     applyLiveParameters();
     manager->publish();
     notifyGrooveModified();

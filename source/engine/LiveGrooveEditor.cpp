@@ -247,7 +247,10 @@ void LiveGrooveEditor::commitEdit()
     }
     Pulsekin::logText ("Committing manual edits WITHOUT reapplying live parameters\n");
     publishAndNotify();
+    endAction(); // the gesture's edits are one step of the history
 }
+
+void LiveGrooveEditor::endAction() { undoManager.beginNewTransaction(); }
 
 void LiveGrooveEditor::applyVelocityPattern (const std::vector<float>& velocities, const juce::String& patternId)
 {
@@ -413,7 +416,9 @@ void LiveGrooveEditor::changeTimingDivisionWithUndo (int division)
         return;
     auto after = std::make_unique<GrooveTemplate>();
     after->assignWhole (*changed);
+    endAction();
     undoManager.perform (new DivisionChangeCommand (*this, std::move (before), std::move (after)));
+    endAction();
     if (onEditHistoryChanged)
         onEditHistoryChanged();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/BlockManager.h"
 #include "engine/BlockMessages.h"
+#include "engine/GrooveSnapshot.h"
 #include "engine/GrooveTemplateManager.h"
 #include "groove/AudioThreadLock.h"
 #include "groove/GrooveQuantize.h"
@@ -86,6 +87,24 @@ public:
     bool redo();
     bool canUndo() const;
     bool canRedo() const;
+    // Ends the action being recorded: one undo takes back one action (a gesture, a key, a load).
+    void endAction();
+
+    // The whole live groove as it is now, and back again (no step of the history either way).
+    GrooveSnapshot takeSnapshot();
+    bool restoreSnapshot (const GrooveSnapshot& snapshot);
+    // A new groove already in place, recorded as one step of the history.
+    void recordReplacement (GrooveSnapshot before, GrooveSnapshot after, const juce::String& description);
+    // Told after an undo or redo put a snapshot back, so the owner can restore its bookkeeping.
+    std::function<void (const GrooveSnapshot&)> onSnapshotRestored;
+
+    // The feel a groove that has just been loaded as it plays was made with, so the knobs show it
+    // and apply to the groove underneath. Baselines given (of the groove's size) are that groove;
+    // without them it is worked out by taking the feel back out, where that is exact. Where it is
+    // not, the groove as it plays is the baseline and the knob is neutral: what plays and what
+    // the knobs show always agree.
+    void restoreFeel (float swing, float velocityDepth, float magnetism, const std::vector<float>* baseTimings,
+                      const std::vector<float>* baseVelocities);
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
 
     // Lays a velocity pattern's values over the groove's steps and publishes it.

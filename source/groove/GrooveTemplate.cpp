@@ -81,6 +81,19 @@ void GrooveTemplate::copyFieldsFrom (Source&& other)
     velocityPatternID = other.velocityPatternID;
     groupedBlocks = std::forward<Source> (other).groupedBlocks;
     patternValid = other.patternValid;
+    savedFeel = std::forward<Source> (other).savedFeel;
+}
+
+void GrooveTemplate::setSavedFeel (SavedFeel feel)
+{
+    const Lock l (lock);
+    savedFeel = std::move (feel);
+}
+
+GrooveTemplate::SavedFeel GrooveTemplate::getSavedFeel() const
+{
+    const Lock l (lock);
+    return savedFeel;
 }
 
 void GrooveTemplate::assignWhole (const GrooveTemplate& other)
@@ -128,6 +141,7 @@ std::unique_ptr<GrooveTemplate> GrooveTemplate::clone() const
 void GrooveTemplate::initDefaultPattern()
 {
     const Lock l (lock);
+    savedFeel = {};
     const int total = totalSteps();
     stepVelocities.assign (static_cast<size_t> (total), 0.8f);
     stepTimings.assign (static_cast<size_t> (total), 0.0f);

@@ -121,6 +121,19 @@ public:
     void applyDepthScaling (float depth);
     void saveUnmodulatedTimings();
     void saveCurrentVelocitiesAsBaseline();
+    // The feel knobs a user's groove was saved with, and the groove underneath them, so a load
+    // shows the knobs as saved and they apply to that groove (absent in older and factory files).
+    struct SavedFeel
+    {
+        bool present = false;
+        float swing = 0.0f;
+        float velocityDepth = 1.0f;
+        float magnetism = 0.0f;
+        std::vector<float> baseTimings, baseVelocities;
+    };
+    void setSavedFeel (SavedFeel feel);
+    SavedFeel getSavedFeel() const;
+
     void setVelocityPatternID (const juce::String& id);
     juce::String getVelocityPatternID() const;
     void clearVelocityPattern();
@@ -178,6 +191,7 @@ private:
     juce::String velocityPatternID;
     std::vector<GroupedBlock> groupedBlocks;
     bool patternValid = true;
+    SavedFeel savedFeel;
     Pulsekin::TimingDivision timingDivision = Pulsekin::TimingDivision::Sixteenths;
 };
 

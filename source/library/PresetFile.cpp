@@ -65,6 +65,29 @@ void applyTiming (const juce::XmlElement& timing, GrooveTemplate& groove)
     }
 }
 
+void applyFeel (const juce::XmlElement& element, GrooveTemplate& groove)
+{
+    const auto total = static_cast<size_t> (groove.getTotalSteps());
+    GrooveTemplate::SavedFeel feel;
+    feel.present = true;
+    feel.swing = juce::jlimit (-1.0f, 1.0f, floatAttribute (element, "swing", 0.0f));
+    feel.velocityDepth = juce::jlimit (0.0f, 2.0f, floatAttribute (element, "velocityDepth", 1.0f));
+    feel.magnetism = juce::jlimit (-1.0f, 1.0f, floatAttribute (element, "magnetism", 0.0f));
+    feel.baseTimings = groove.getStepTimings();
+    feel.baseVelocities = groove.getStepVelocities();
+    feel.baseTimings.resize (total, 0.0f);
+    feel.baseVelocities.resize (total, 0.8f);
+    for (auto* step : element.getChildIterator())
+    {
+        const int index = step->getTagName().equalsIgnoreCase ("Base") ? readIntAttribute (*step, "index") : -1;
+        if (index < 0 || index >= (int) total)
+            continue;
+        feel.baseTimings[(size_t) index] = juce::jlimit (-0.49f, 0.49f, floatAttribute (*step, "timing", 0.0f));
+        feel.baseVelocities[(size_t) index] = juce::jlimit (0.0f, 1.0f, floatAttribute (*step, "velocity", 0.8f));
+    }
+    groove.setSavedFeel (std::move (feel));
+}
+
 void applyParameters (const juce::XmlElement& parameters, GrooveTemplate& groove)
 {
     groove.setSwingAmount (juce::jlimit (0.0f, 1.0f, floatAttribute (parameters, "swingAmount", 0.5f)));
@@ -172,6 +195,22 @@ std::unique_ptr<juce::XmlElement> createPresetDocument (const GrooveTemplate& gr
         step->setAttribute ("duration", static_cast<double> (index < durations.size() ? durations[index] : 0.5f));
     }
 
+    // The knobs and the groove underneath them; readers that do not know them play the steps above.
+    if (const auto feel = groove.getSavedFeel(); feel.present)
+    {
+        auto* element = root->createNewChildElement ("Feel");
+        element->setAttribute ("swing", static_cast<double> (feel.swing));
+        element->setAttribute ("velocityDepth", static_cast<double> (feel.velocityDepth));
+        element->setAttribute ("magnetism", static_cast<double> (feel.magnetism));
+        for (size_t i = 0; i < feel.baseTimings.size() && i < feel.baseVelocities.size(); ++i)
+        {
+            auto* step = element->createNewChildElement ("Base");
+            step->setAttribute ("index", static_cast<int> (i));
+            step->setAttribute ("timing", static_cast<double> (feel.baseTimings[i]));
+            step->setAttribute ("velocity", static_cast<double> (feel.baseVelocities[i]));
+        }
+    }
+
     auto* parameters = root->createNewChildElement ("Parameters");
     parameters->setAttribute ("swingAmount", static_cast<double> (groove.getSwingAmount()));
     parameters->setAttribute ("velocityDepth", static_cast<double> (groove.getVelocityDepth()));
@@ -215,6 +254,9 @@ void applyPresetDocument (const juce::XmlElement& document, GrooveTemplate& groo
             readGroupedBlocks (*child, groove);
         // "SampleAccurate" is read and ignored, like anything unknown.
     }
+    // Once the grid is known, wherever the element stands.
+    if (const auto* feel = document.getChildByName ("Feel"))
+        applyFeel (*feel, groove);
 }
 
 juce::String sanitisedPresetName (const juce::String& name)

@@ -67,10 +67,14 @@ void TactwrightAudioProcessor::combineGrooves (const juce::String& nameA, const 
     result->markValid();
     result->saveUnmodulatedTimings();
     templateLibrary.saveTemplate (resultName, *result);
-    liveGrooveEditor->loadTemplate (*result);
-    syncTimingParadigmWithGroove();
+    replaceGrooveRecorded ("Combine " + nameA + " and " + nameB, [&]
+    {
+        liveGrooveEditor->loadTemplate (*result);
+        syncTimingParadigmWithGroove();
+        hasCustomGroove.exchange (true);
+        return true;
+    });
 
-    hasCustomGroove.exchange (true);
     sendGrooveChangeMessage (TemplateLibraryChanged);
     sendGrooveChangeMessage (GrooveModified);
     Pulsekin::logLine (prefix + "Successfully combined " + nameA + " and " + nameB + " using method " + juce::String (methodId)

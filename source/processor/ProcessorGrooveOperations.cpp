@@ -14,7 +14,7 @@ void TactwrightAudioProcessor::sendGrooveChangeMessage (int type)
     sendChangeMessage();
 }
 
-bool TactwrightAudioProcessor::loadTemplate (const juce::String& name)
+bool TactwrightAudioProcessor::loadTemplate (const juce::String& name, bool inHistory)
 {
     const auto stored = templateLibrary.getTemplate (name);
     if (stored == nullptr)
@@ -31,25 +31,39 @@ bool TactwrightAudioProcessor::loadTemplate (const juce::String& name)
         return false;
     }
 
-    liveGrooveEditor->setTimingParadigm (static_cast<int> (stored->getTimingDivision()));
-    syncTimingParadigmWithGroove();
-    sendGrooveChangeMessage (TimingParadigmChanged);
-
-    try
+    bool loaded = false;
+    const auto load = [&]
     {
-        liveGrooveEditor->loadTemplate (*stored);
-    }
-    catch (const std::exception& e)
-    {
-        Pulsekin::logFormatted ("ERROR: Exception loading template: %s\n", e.what());
-        return false;
-    }
+        liveGrooveEditor->setTimingParadigm (static_cast<int> (stored->getTimingDivision()));
+        syncTimingParadigmWithGroove();
+        sendGrooveChangeMessage (TimingParadigmChanged);
 
-    currentTemplateName = name;
-    hasCustomGroove.exchange (false);
-    sendGrooveChangeMessage (TemplateChanged);
-    sendCriticalTemplateChange();
-    return true;
+        try
+        {
+            liveGrooveEditor->loadTemplate (*stored);
+        }
+        catch (const std::exception& e)
+        {
+            Pulsekin::logFormatted ("ERROR: Exception loading template: %s\n", e.what());
+            return false;
+        }
+
+        // A user's groove saved with its knobs comes back with them, over the groove underneath.
+        if (const auto feel = stored->getSavedFeel(); feel.present)
+            liveGrooveEditor->restoreFeel (feel.swing, feel.velocityDepth, feel.magnetism, &feel.baseTimings, &feel.baseVelocities);
+
+        currentTemplateName = name;
+        hasCustomGroove.exchange (false);
+        sendGrooveChangeMessage (TemplateChanged);
+        sendCriticalTemplateChange();
+        return loaded = true;
+    };
+
+    if (inHistory)
+        replaceGrooveRecorded ("Load " + name, load);
+    else
+        load();
+    return loaded;
 }
 
 void TactwrightAudioProcessor::sendCriticalTemplateChange()
@@ -159,13 +173,16 @@ void TactwrightAudioProcessor::applyVelocityPattern (const juce::String& id)
         return;
     }
 
-    // The catalogue records the id as its current pattern and writes "None" as plain 0.8.
-    std::vector<float> velocities (static_cast<size_t> (staging->getTotalSteps()), 0.8f);
-    velocityPatterns->applyPatternById (id, velocities, static_cast<int> (velocities.size()), velocityPatterns->getDepth());
-    liveGrooveEditor->applyVelocityPattern (velocities, id);
-
-    selectedVelocityPattern = id;
-    sendGrooveChangeMessage (GrooveModified);
+    replaceGrooveRecorded ("Velocity pattern " + id, [&]
+    {
+        // The catalogue records the id as its current pattern and writes "None" as plain 0.8.
+        std::vector<float> velocities (static_cast<size_t> (staging->getTotalSteps()), 0.8f);
+        velocityPatterns->applyPatternById (id, velocities, static_cast<int> (velocities.size()), velocityPatterns->getDepth());
+        liveGrooveEditor->applyVelocityPattern (velocities, id);
+        selectedVelocityPattern = id;
+        sendGrooveChangeMessage (GrooveModified);
+        return true;
+    });
 }
 
 void TactwrightAudioProcessor::setTimingParadigm (int division)
@@ -184,6 +201,7 @@ bool TactwrightAudioProcessor::undo()
 {
     const bool undone = liveGrooveEditor != nullptr && liveGrooveEditor->undo();
     syncTimingParadigmWithGroove();
+    adoptRestoredIdentity(); // an undone load gives back the groove's name too
     return undone;
 }
 
@@ -191,6 +209,7 @@ bool TactwrightAudioProcessor::redo()
 {
     const bool redone = liveGrooveEditor != nullptr && liveGrooveEditor->redo();
     syncTimingParadigmWithGroove();
+    adoptRestoredIdentity();
     return redone;
 }
 

@@ -19,6 +19,8 @@ constexpr double defaultStepVelocity = static_cast<double> (0.8f); // written as
 
 juce::String stepVelocityKey (int step) { return "stepVelocity_" + juce::String (step); }
 juce::String stepTimingKey (int step) { return "stepTiming_" + juce::String (step); }
+juce::String baseVelocityKey (int step) { return "baseVelocity_" + juce::String (step); }
+juce::String baseTimingKey (int step) { return "baseTiming_" + juce::String (step); }
 
 int usableTimingDivision (int division)
 {
@@ -86,6 +88,16 @@ void TactwrightAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
                 state.setAttribute (stepVelocityKey (step), static_cast<double> (groove->getStepVelocity (step)));
                 state.setAttribute (stepTimingKey (step), static_cast<double> (groove->getStepTiming (step)));
             }
+            // The groove under the feel knobs, so they come back applying to it and not on top of
+            // the groove as it plays (which the attributes above keep, for every reader).
+            const auto baseTimings = groove->getUnmodulatedTimings();
+            const auto baseVelocities = groove->getUnmodulatedVelocities();
+            if ((int) baseTimings.size() == total && (int) baseVelocities.size() == total)
+                for (int step = 0; step < total; ++step)
+                {
+                    state.setAttribute (baseVelocityKey (step), static_cast<double> (baseVelocities[(size_t) step]));
+                    state.setAttribute (baseTimingKey (step), static_cast<double> (baseTimings[(size_t) step]));
+                }
             wroteGroove = true;
         }
         else
@@ -143,10 +155,9 @@ void TactwrightAudioProcessor::restoreFromStateXml (const juce::XmlElement& stat
     }
 
     const int activeSteps = Pulsekin::readIntAttribute (state, "activeSteps", 64);
-    liveGrooveEditor->setSwingAmount (static_cast<float> (Pulsekin::readNumberAttribute (state, "swingAmount", 0.0)));
-    liveGrooveEditor->setVelocityDepth (static_cast<float> (Pulsekin::readNumberAttribute (state, "velocityDepth", 1.0)));
-    liveGrooveEditor->setBeatMagnetism (static_cast<float> (Pulsekin::readNumberAttribute (state, "beatMagnetism", 0.0)));
-    liveGrooveEditor->setActiveStepCount (activeSteps);
+    const auto swing = static_cast<float> (Pulsekin::readNumberAttribute (state, "swingAmount", 0.0));
+    const auto depth = static_cast<float> (Pulsekin::readNumberAttribute (state, "velocityDepth", 1.0));
+    const auto magnetism = static_cast<float> (Pulsekin::readNumberAttribute (state, "beatMagnetism", 0.0));
 
     if (state.getBoolAttribute ("hasCustomGroove", false))
     {
@@ -191,15 +202,33 @@ void TactwrightAudioProcessor::restoreFromStateXml (const juce::XmlElement& stat
 
         liveGrooveEditor->loadTemplate (restored);
         liveGrooveEditor->setActiveStepCount (activeSteps);
-    }
-    else if (currentTemplateName.isNotEmpty() && currentTemplateName != "Default")
-    {
-        Pulsekin::logFormatted ("WARNING: No custom groove but template name is '%s' - this might overwrite edits!\n", currentTemplateName.toRawUTF8());
-        Pulsekin::logText ("  SKIPPING template load to prevent data loss\n");
+
+        // Projects saved before the baselines were kept have the feel taken back out instead.
+        std::vector<float> baseTimings, baseVelocities;
+        if (state.hasAttribute (baseTimingKey (0)))
+            for (int step = 0; step < stepsToRead; ++step)
+            {
+                baseTimings.push_back (static_cast<float> (Pulsekin::readNumberAttribute (state, baseTimingKey (step), 0.0)));
+                baseVelocities.push_back (static_cast<float> (Pulsekin::readNumberAttribute (state, baseVelocityKey (step), defaultStepVelocity)));
+            }
+        liveGrooveEditor->restoreFeel (swing, depth, magnetism, baseTimings.empty() ? nullptr : &baseTimings,
+                                       baseVelocities.empty() ? nullptr : &baseVelocities);
     }
     else
     {
-        Pulsekin::logText ("No template to load (empty template name or default state)\n");
+        liveGrooveEditor->setSwingAmount (swing);
+        liveGrooveEditor->setVelocityDepth (depth);
+        liveGrooveEditor->setBeatMagnetism (magnetism);
+        liveGrooveEditor->setActiveStepCount (activeSteps);
+        if (currentTemplateName.isNotEmpty() && currentTemplateName != "Default")
+        {
+            Pulsekin::logFormatted ("WARNING: No custom groove but template name is '%s' - this might overwrite edits!\n", currentTemplateName.toRawUTF8());
+            Pulsekin::logText ("  SKIPPING template load to prevent data loss\n");
+        }
+        else
+        {
+            Pulsekin::logText ("No template to load (empty template name or default state)\n");
+        }
     }
 
     if (velocityPatterns != nullptr)
@@ -209,6 +238,9 @@ void TactwrightAudioProcessor::restoreFromStateXml (const juce::XmlElement& stat
     inputGroove.readFrom (state);
     updateInputGrooveLatency();
 
+    // The history was recorded on the groove the restore replaced: it ends here.
+    liveGrooveEditor->getUndoManager().clearUndoHistory();
+    browseStart = {};
     readyToSaveState = true;
 }
 

@@ -96,6 +96,7 @@ void TactwrightAudioProcessor::setupSystemCallbacks()
             hasCustomGroove.exchange (true);
             sendGrooveChangeMessage (GrooveModified);
         };
+        liveGrooveEditor->onSnapshotRestored = [this] (const GrooveSnapshot& snapshot) { restoredIdentity = snapshot; };
     }
 
     templateLibrary.onTemplateLoaded = [this] (const juce::String&) { sendGrooveChangeMessage (TemplateChanged); };
@@ -201,7 +202,7 @@ void TactwrightAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     if (! stateRestored && currentTemplateName.isEmpty())
     {
         Pulsekin::logText ("prepareToPlay: No state restored and no template - loading default 'Straight'.\n");
-        loadTemplate ("Straight");
+        loadTemplate ("Straight", false); // where a fresh instance starts, not a step to undo
     }
     else
     {

@@ -15,7 +15,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 
 // The object the host creates: identity, lifecycle, ownership of the groove engine and library,
 // host-synchronised playback, and the groove operations the editor calls.
@@ -116,7 +118,9 @@ public:
     // Groove operations (message thread)
     void sendGrooveChangeMessage (int type);
     void sendCriticalTemplateChange();
-    bool loadTemplate (const juce::String& name);
+    // A load is one step of the undo history (undo gives back the groove as it was, edits and
+    // feel included), unless `inHistory` is false (the default groove of a fresh instance).
+    bool loadTemplate (const juce::String& name, bool inHistory = true);
     void editStep (int step, float velocity, float timing);
     void setActiveSteps (int count);
     void setSwing (float swing);
@@ -127,6 +131,17 @@ public:
     juce::StringArray getAvailableTemplates() const { return templateLibrary.getTemplateNames(); }
     bool undo();
     bool redo();
+
+    // The whole groove as it plays now (with its name), and back again outside the history.
+    GrooveSnapshot snapshotGroove();
+    void restoreGroove (const GrooveSnapshot& snapshot);
+    // Browsing the library: loads and velocity patterns heard while the browser is open are
+    // previews. Ending with `keep` makes what plays then one step of the history; otherwise the
+    // groove from before the browser opened comes back, edits included.
+    void beginGrooveBrowsing();
+    void endGrooveBrowsing (bool keep);
+    bool isBrowsingGrooves() const noexcept { return browseStart.isValid(); }
+
     // timingParadigm follows the live groove's division whatever changed it (loads, combinations,
     // resampling, undo), so what is shown and saved is the grid that plays.
     void syncTimingParadigmWithGroove();
@@ -168,6 +183,10 @@ private:
     class LatencyFollower;
 
     void setupSystemCallbacks();
+    // A replacement of the whole groove (made by `change`) as one step of the history, or as a
+    // preview while browsing.
+    void replaceGrooveRecorded (const juce::String& description, const std::function<bool()>& change);
+    void adoptRestoredIdentity();
     void restoreFromStateXml (const juce::XmlElement& state);
     void restoreFromUnreadableState (const void* data, int sizeInBytes);
     void initializeSystems();
@@ -184,6 +203,9 @@ private:
     std::atomic<int> midiBaseNote { 36 };
     juce::String currentTemplateName { "Default" };
     std::atomic<bool> hasCustomGroove { false };
+    GrooveSnapshot browseStart;          // valid while the library is being browsed
+    bool browsedChanges = false;
+    std::optional<GrooveSnapshot> restoredIdentity; // set by the engine when a history step is undone or redone
     juce::String selectedVelocityPattern;
     bool stateRestored = false;
     bool readyToSaveState = false;

@@ -60,37 +60,46 @@ TEST (LiveGrooveEditor, EditClampsIgnoresBadInputAndReachesPlaybackOnlyAfterComm
     EXPECT_FLOAT_EQ (engine.getVelocityDepth(), 1.0f);
 }
 
-TEST (LiveGrooveEditor, OneUndoRevertsEveryEditSinceTheLastUndoOrRedo)
+TEST (LiveGrooveEditor, OneUndoTakesBackOneAction)
 {
+    // Three separate drags, then one drag of three selected steps: four actions.
     LiveGrooveEditor engine;
     for (const int step : { 1, 2, 3 })
     {
         engine.editStepWithUndo (step, 0.1f * static_cast<float> (step), 0.05f);
         engine.commitEdit();
     }
-    ASSERT_TRUE (engine.canUndo());
-    ASSERT_TRUE (engine.undo());
-    for (const int step : { 1, 2, 3 })
-    {
+    for (const int step : { 5, 6, 7 })
+        engine.editStepWithUndo (step, 0.5f, -0.1f);
+    engine.commitEdit();
+
+    ASSERT_TRUE (engine.undo()); // the three-step drag, whole
+    for (const int step : { 5, 6, 7 })
         EXPECT_FLOAT_EQ (engine.getStepVelocity (step), 0.8f) << step;
-        EXPECT_FLOAT_EQ (engine.getStepTiming (step), 0.0f) << step;
-    }
-    EXPECT_FALSE (engine.canUndo());
+    EXPECT_FLOAT_EQ (engine.getStepVelocity (3), 0.3f) << "the drag before stays";
+
+    ASSERT_TRUE (engine.undo());
+    EXPECT_FLOAT_EQ (engine.getStepVelocity (3), 0.8f);
+    EXPECT_FLOAT_EQ (engine.getStepTiming (3), 0.0f);
+    EXPECT_FLOAT_EQ (engine.getStepVelocity (2), 0.2f);
 
     ASSERT_TRUE (engine.redo());
     EXPECT_FLOAT_EQ (engine.getStepVelocity (3), 0.3f);
+    EXPECT_FLOAT_EQ (engine.getStepVelocity (5), 0.8f) << "one redo, one action";
 
-    // After an undo, the next edit starts its own transaction.
+    // A new action after an undo ends the redo and is undone alone.
     ASSERT_TRUE (engine.undo());
-    engine.editStepWithUndo (5, 0.5f, 0.0f);
+    engine.editStepWithUndo (9, 0.9f, 0.0f);
     engine.commitEdit();
-    engine.editStepWithUndo (6, 0.6f, 0.0f);
-    engine.commitEdit();
+    EXPECT_FALSE (engine.canRedo());
     ASSERT_TRUE (engine.undo());
-    EXPECT_FLOAT_EQ (engine.getStepVelocity (5), 0.8f);
+    EXPECT_FLOAT_EQ (engine.getStepVelocity (9), 0.8f);
+    EXPECT_FLOAT_EQ (engine.getStepVelocity (2), 0.2f);
+    EXPECT_FLOAT_EQ (engine.getStepVelocity (1), 0.1f);
+    ASSERT_TRUE (engine.undo());
+    ASSERT_TRUE (engine.undo());
     EXPECT_FLOAT_EQ (engine.getStepVelocity (1), 0.8f);
-    EXPECT_FLOAT_EQ (engine.getStepVelocity (6), 0.8f);
-    EXPECT_FALSE (engine.canUndo()); // the first transaction was undone before these edits
+    EXPECT_FALSE (engine.canUndo());
 }
 
 TEST (LiveGrooveEditor, UndoAndRedoReachWhatPlaybackHears)

@@ -113,11 +113,17 @@ TEST (HostState, FreshInstanceSavesNothingUntilReadyThenTheWholeDefaultGroove)
         EXPECT_EQ (xml->getAttributeName (12 + 2 * step), "stepTiming_" + juce::String (step));
         EXPECT_DOUBLE_EQ (xml->getAttributeValue (12 + 2 * step).getDoubleValue(), 0.0);
     }
+    // The groove under the feel knobs, after every attribute older readers know of the steps.
+    for (int step = 0; step < 64; ++step)
+    {
+        EXPECT_EQ (xml->getAttributeName (139 + 2 * step), "baseVelocity_" + juce::String (step));
+        EXPECT_EQ (xml->getAttributeName (140 + 2 * step), "baseTiming_" + juce::String (step));
+    }
     const char* const tail[] = { "hasCustomGroove", "currentTemplate", "velocityPatternDepth", "selectedGroove2", "selectedCombinationMethod",
                                  "playbackMode", "inputQuantize", "inputTiming", "inputVelocity" };
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ (xml->getAttributeName (139 + i), tail[i]);
-    EXPECT_EQ (xml->getNumAttributes(), 148);
+        EXPECT_EQ (xml->getAttributeName (267 + i), tail[i]);
+    EXPECT_EQ (xml->getNumAttributes(), 276);
     EXPECT_EQ (xml->getStringAttribute ("playbackMode"), "generate");
     EXPECT_EQ (xml->getStringAttribute ("activeSteps"), "64");
     EXPECT_EQ (xml->getStringAttribute ("hasCustomGroove"), "1");

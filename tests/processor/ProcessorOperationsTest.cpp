@@ -151,12 +151,13 @@ TEST (ProcessorOperations, UndoingInfectifyAfterADivisionChangeRestoresGridDivis
 {
     TactwrightAudioProcessor processor;
     processor.editStep (3, 0.7f, 0.48f);
-    processor.undo(); // history transactions end at an undo or redo: the press is then undone alone
-    processor.redo();
     processor.getLiveGrooveEditor()->applyEnhancedInfectifyWithSeed (5, 15.0f, 8.0f, 10.0f, 0.15f, 0.20f, 0.15f, 0.4f);
     processor.setTimingParadigm (7); // 12 steps per bar
     ASSERT_EQ (processor.getCurrentGroove()->getNumSteps(), 12);
 
+    ASSERT_TRUE (processor.undo()); // the division change: the humanised sixteenths are back
+    EXPECT_EQ (processor.getCurrentGroove()->getNumSteps(), 16);
+    EXPECT_NE (processor.getCurrentGroove()->getStepTiming (3), 0.48f);
     ASSERT_TRUE (processor.undo()); // the Infectify press
     const auto* groove = processor.getCurrentGroove();
     EXPECT_EQ (groove->getNumSteps(), 16);
