@@ -1,6 +1,7 @@
 #include "components/AmountBar.h"
 
 #include "components/Palette.h"
+#include "components/TypedNumber.h"
 
 AmountBar::AmountBar (const juce::String& text) : juce::Slider (juce::Slider::LinearBar, juce::Slider::TextBoxLeft), caption (text)
 {
@@ -11,16 +12,46 @@ AmountBar::AmountBar (const juce::String& text) : juce::Slider (juce::Slider::Li
     setColour (juce::Slider::textBoxTextColourId, Palette::textBright);
     setColour (juce::Slider::textBoxOutlineColourId, Palette::outline);
     showCaptionWithValue();
+    fitTextBox();
 }
 
 void AmountBar::showCaptionWithValue()
 {
     textFromValueFunction = [this] (double value) { return caption + " " + juce::String (juce::roundToInt (value)) + "%"; };
     // Typed text may keep the caption ("Timing 40%") or be just the number.
-    valueFromTextFunction = [] (const juce::String& text)
+    valueFromTextFunction = [this] (const juce::String& text)
     {
-        const auto digits = text.retainCharacters ("0123456789.");
-        return digits.isEmpty() ? 100.0 : juce::jlimit (0.0, 100.0, digits.getDoubleValue());
+        const auto typed = Pulsekin::typedNumber (text, caption, "%");
+        return typed.has_value() ? juce::jlimit (0.0, 100.0, *typed) : getValue();
     };
     updateText();
+}
+
+void AmountBar::fitTextBox()
+{
+    for (auto* child : getChildren())
+        if (auto* box = dynamic_cast<juce::Label*> (child))
+        {
+            box->setTooltip (getTooltip());
+            if (box->isEditable())
+                box->setEditable (false, true, false);
+        }
+}
+
+void AmountBar::setTooltip (const juce::String& newTooltip)
+{
+    juce::Slider::setTooltip (newTooltip);
+    fitTextBox();
+}
+
+void AmountBar::lookAndFeelChanged()
+{
+    juce::Slider::lookAndFeelChanged();
+    fitTextBox();
+}
+
+void AmountBar::enablementChanged()
+{
+    juce::Slider::enablementChanged();
+    fitTextBox();
 }

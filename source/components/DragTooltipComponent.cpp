@@ -2,6 +2,7 @@
 
 #include "components/Palette.h"
 
+#include <algorithm>
 #include <cmath>
 
 DragTooltipComponent::DragTooltipComponent()
@@ -13,28 +14,31 @@ DragTooltipComponent::DragTooltipComponent()
     setInterceptsMouseClicks (false, false);
 }
 
-void DragTooltipComponent::setStepInfo (int step, float newVelocity, float newTiming, double sampleRate, double bpm)
+void DragTooltipComponent::setStepInfo (int step, float newVelocity, float newTiming, double sampleRate, double bpm, int stepsPerBar)
 {
+    stepsPerBar = std::max (1, stepsPerBar);
+    const double sixteenthsPerStep = 16.0 / stepsPerBar;
     stepIndex = step;
-    bar = step / 16 + 1;
-    stepInBar = step % 16 + 1;
+    bar = step / stepsPerBar + 1;
+    stepInBar = step % stepsPerBar + 1;
     velocity = newVelocity;
     timing = newTiming;
     velocity127 = (int) (newVelocity * 127.0f);
-    ppqTicks = newTiming * 960.0;
+    ppqTicks = newTiming * 960.0 * sixteenthsPerStep;
     const double usableBpm = bpm > 0.0 && std::isfinite (bpm) ? bpm : 120.0;
-    timingSamples = (int) (sampleRate * 60.0 / usableBpm * 0.25 * newTiming);
+    timingSamples = (int) (sampleRate * 60.0 / usableBpm * 0.25 * sixteenthsPerStep * newTiming);
     timingMs = sampleRate > 0.0 ? (float) (timingSamples / sampleRate * 1000.0) : 0.0f;
     hasData = true;
     setVisible (true);
     repaint();
 }
 
-void DragTooltipComponent::setBlockInfo (int startStep, int endStep, int subdivisions)
+void DragTooltipComponent::setBlockInfo (int startStep, int endStep, int subdivisions, int stepsPerBar)
 {
+    stepsPerBar = std::max (1, stepsPerBar);
     stepIndex = startStep;
-    bar = startStep / 16 + 1;
-    stepInBar = startStep % 16 + 1;
+    bar = startStep / stepsPerBar + 1;
+    stepInBar = startStep % stepsPerBar + 1;
     velocity = -1.0f;
     timing = 0.0f;
     velocity127 = endStep - startStep + 1;

@@ -4,15 +4,16 @@
 
 // The small box in the grid's upper left corner: the step under the mouse or being dragged
 // (position, velocity, timing in ms, samples and ticks), or the grouped block under the mouse.
-// Clicks pass through it to the grid. Bars and steps count 16 steps per bar, whatever the division.
+// Clicks pass through it to the grid. Bars, steps and the timing's length follow the grid's own
+// steps per bar (16 on the sixteenth grid, 12 on the eighth-triplet grid...).
 // A block shows its step range and subdivisions only: it has no single timing to report.
 class DragTooltipComponent : public juce::Component
 {
 public:
     DragTooltipComponent();
 
-    void setStepInfo (int step, float velocity, float timing, double sampleRate, double bpm);
-    void setBlockInfo (int startStep, int endStep, int subdivisions);
+    void setStepInfo (int step, float velocity, float timing, double sampleRate, double bpm, int stepsPerBar = 16);
+    void setBlockInfo (int startStep, int endStep, int subdivisions, int stepsPerBar = 16);
 
     void paint (juce::Graphics& g) override;
 

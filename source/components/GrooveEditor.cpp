@@ -212,6 +212,13 @@ std::vector<GroupedBlock> GrooveEditor::copyBlocks() const
     return engine != nullptr ? engine->getBlockManager().getBlocks() : std::vector<GroupedBlock>();
 }
 
+int GrooveEditor::gridStepsPerBar() const
+{
+    auto* engine = processor.getLiveGrooveEditor();
+    auto* groove = engine != nullptr ? engine->getCurrentGroove() : nullptr;
+    return groove != nullptr && groove->getNumSteps() >= 1 ? groove->getNumSteps() : 16;
+}
+
 int GrooveEditor::getTotalSteps() const
 {
     auto* engine = processor.getLiveGrooveEditor();

@@ -42,6 +42,7 @@ public:
     std::vector<int> getSelectedSteps() const { return { selectedSteps.begin(), selectedSteps.end() }; }
     void resetTimingParadigmToSixteenths();
     int getTotalSteps() const;
+    int gridStepsPerBar() const; // of the live groove: 16 on the sixteenth grid, 12 on eighth triplets
     int getActiveSteps() const;
     bool isDragging() const noexcept { return dragging; }
     bool isLocked() const noexcept { return grooveLocked; }

@@ -166,7 +166,7 @@ void GrooveEditor::nudgeSelection (int samples)
         return;
 
     const double bpm = processor.getCurrentBPM() > 0.0 ? processor.getCurrentBPM() : 120.0;
-    const double samplesPerStep = processor.getSampleRateWithFallback() * 60.0 / bpm * 0.25;
+    const double samplesPerStep = processor.getSampleRateWithFallback() * 60.0 / bpm * 4.0 / gridStepsPerBar();
     const float delta = (float) (std::abs (samples) / samplesPerStep) * (samples < 0 ? -1.0f : 1.0f);
     for (const int s : selectedSteps)
         engine->editStepWithUndo (s, engine->getStepVelocity (s), juce::jlimit (-0.49f, 0.49f, engine->getStepTiming (s) + delta));

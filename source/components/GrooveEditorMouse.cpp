@@ -221,7 +221,7 @@ void GrooveEditor::mouseDrag (const juce::MouseEvent& e)
         const auto first = pendingEdits.find (*selectedSteps.begin());
         if (first != pendingEdits.end())
             dragTooltip.setStepInfo (first->first, first->second.first, first->second.second,
-                                     processor.getSampleRateWithFallback(), processor.getCurrentBPM());
+                                     processor.getSampleRateWithFallback(), processor.getCurrentBPM(), gridStepsPerBar());
     }
     lastDragPosition = position;
 }
@@ -350,14 +350,14 @@ void GrooveEditor::showStepTooltip (int step)
     {
         if (block.coversStep (step))
         {
-            dragTooltip.setBlockInfo (block.startStep, block.endStep, block.subdivisions);
+            dragTooltip.setBlockInfo (block.startStep, block.endStep, block.subdivisions, gridStepsPerBar());
             inBlock = true;
             break;
         }
     }
     if (! inBlock)
         dragTooltip.setStepInfo (step, engine->getStepVelocity (step), engine->getStepTiming (step),
-                                 processor.getSampleRateWithFallback(), processor.getCurrentBPM());
+                                 processor.getSampleRateWithFallback(), processor.getCurrentBPM(), gridStepsPerBar());
     if (! dragTooltip.isVisible())
         dragTooltip.setBounds (10, 33, 250, 60);
     dragTooltip.setVisible (true);

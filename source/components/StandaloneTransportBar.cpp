@@ -1,5 +1,7 @@
 #include "components/StandaloneTransportBar.h"
 
+#include "components/TypedNumber.h"
+
 #include "components/Palette.h"
 
 #include <cmath>
@@ -80,16 +82,5 @@ void StandaloneTransportBar::paint (juce::Graphics&) {}
 
 double StandaloneTransportBar::tempoFromText (const juce::String& text, double currentTempo)
 {
-    auto number = text.trim();
-    if (number.endsWithIgnoreCase ("bpm"))
-        number = number.dropLastCharacters (3).trimEnd();
-    if (number.isEmpty())
-        return currentTempo;
-
-    // JUCE's reader, not strtod: a host's locale must not decide what the decimal point is.
-    auto cursor = number.getCharPointer();
-    const auto start = cursor;
-    const double value = juce::CharacterFunctions::readDoubleValue (cursor);
-    const bool wholeTextIsANumber = cursor != start && cursor.isEmpty();
-    return wholeTextIsANumber && std::isfinite (value) ? value : currentTempo;
+    return Pulsekin::typedNumber (text, {}, "bpm").value_or (currentTempo);
 }

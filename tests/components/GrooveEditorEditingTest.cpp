@@ -362,3 +362,15 @@ TEST (StepGridEditing, BlockPanelDivisionsAreCappedByTheMinimumNoteSpacing)
     panel.onDivisionsChanged (id, 7);
     EXPECT_EQ (f.processor.getGroupedBlocks().front().subdivisions, 7);
 }
+
+TEST (StepGridEditing, NudgesMoveBySamplesOfTheGridsOwnStep)
+{
+    // On eighth triplets a step lasts 8000 samples at 120 BPM and 48 kHz: +10 samples is 10/8000.
+    GridFixture f;
+    f.processor.setTimingParadigm (7);
+    ASSERT_EQ (f.engine().getStepsPerBar(), 12);
+    f.click (4);
+    const float before = f.engine().getStepTiming (4);
+    f.press (f.grid->getNudgeButtonBounds (3).getCentre().toFloat());
+    EXPECT_NEAR (f.engine().getStepTiming (4) - before, 10.0f / 8000.0f, 1.0e-6);
+}
