@@ -21,6 +21,12 @@ target_link_libraries(pulsekin_core
     PUBLIC pulsekin_juce
     PRIVATE pulsekin_factory_grooves juce::juce_recommended_warning_flags)
 
+# Keys the plug-in window does not use are handed to the host's window (X11 on Linux).
+if(CMAKE_SYSTEM_NAME MATCHES "Linux|BSD")
+    find_package(X11 REQUIRED)
+    target_link_libraries(pulsekin_core PRIVATE X11::X11)
+endif()
+
 set_target_properties(pulsekin_core PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)

@@ -35,6 +35,18 @@ void AmountBar::fitTextBox()
             box->setTooltip (getTooltip());
             if (box->isEditable())
                 box->setEditable (false, true, false);
+            // The click that opened the editor must not take the keyboard back from it: hosts that
+            // embed the window (Ardour) deliver that click's focus change after the editor opened.
+            box->setMouseClickGrabsKeyboardFocus (false);
+            juce::Component::SafePointer<juce::Label> safeBox (box);
+            box->onEditorShow = [safeBox]
+            {
+                juce::MessageManager::callAsync ([safeBox]
+                {
+                    if (auto* editor = safeBox != nullptr ? safeBox->getCurrentTextEditor() : nullptr)
+                        editor->grabKeyboardFocus();
+                });
+            };
         }
 }
 

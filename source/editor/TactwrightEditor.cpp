@@ -1,5 +1,7 @@
 #include "editor/TactwrightEditor.h"
 
+#include "editor/HostKeyForwarding.h"
+
 #include "diagnostics/DiagnosticLog.h"
 #include "editor/EditShortcuts.h"
 #include "processor/GrooveChangeMessage.h"
@@ -139,6 +141,8 @@ bool TactwrightEditor::keyPressed (const juce::KeyPress& key)
         grooveProcessor.undo();
     else if (shortcut == Pulsekin::EditShortcut::redo)
         grooveProcessor.redo();
+    else if (grooveProcessor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        return Pulsekin::forwardKeyToHost (*this, key); // nothing in the window uses it: the host's
     else
         return false;
 
