@@ -16,10 +16,18 @@ list(FILTER PULSEKIN_CORE_SOURCES EXCLUDE REGEX "/source/processor/PluginEntry\\
 
 add_library(pulsekin_core STATIC ${PULSEKIN_CORE_SOURCES})
 
+# Our own code's warnings: JUCE's recommended set, and what JUCE 8's set adds to JUCE 7's, so a
+# build against either JUCE reports the same.
+add_library(pulsekin_warnings INTERFACE)
+target_link_libraries(pulsekin_warnings INTERFACE juce::juce_recommended_warning_flags)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(pulsekin_warnings INTERFACE -Wfloat-equal)
+endif()
+
 target_include_directories(pulsekin_core PUBLIC "${PROJECT_SOURCE_DIR}/source")
 target_link_libraries(pulsekin_core
     PUBLIC pulsekin_juce
-    PRIVATE pulsekin_factory_grooves juce::juce_recommended_warning_flags)
+    PRIVATE pulsekin_factory_grooves pulsekin_warnings)
 
 # Keys the plug-in window does not use are handed to the host's window (X11 on Linux).
 if(CMAKE_SYSTEM_NAME MATCHES "Linux|BSD")

@@ -22,7 +22,6 @@ target_link_libraries(pulsekin_juce
 
 target_compile_definitions(pulsekin_juce
     PUBLIC
-        JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0
@@ -32,6 +31,12 @@ target_compile_definitions(pulsekin_juce
         # The tests and the demo load the built bundle as a host would.
         JUCE_PLUGINHOST_VST3=1
         JUCE_VST3_CAN_REPLACE_VST2=0)
+
+# No splash screen (the product is GPL). JUCE 8 has none and warns about the setting in every file
+# it compiles, so it is given only to JUCE versions before 8, which still read it.
+if(PULSEKIN_JUCE_VERSION VERSION_LESS 8)
+    target_compile_definitions(pulsekin_juce PUBLIC JUCE_DISPLAY_SPLASH_SCREEN=0)
+endif()
 
 # FLAC / Ogg / Vorbis: the system's libraries where the platform has them, JUCE's bundled copies
 # elsewhere. Debian's JUCE ships without the bundled copies, so there they are required; with a
@@ -57,17 +62,21 @@ else()
     message(STATUS "Pulsekin: FLAC, Ogg and Vorbis from JUCE's bundled copies")
 endif()
 
-if(PULSEKIN_SYSTEM_JUCE)
-    # Debian's JUCE also takes the system PNG / JPEG libraries.
-    if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-        target_link_libraries(pulsekin_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-    else()
-        pkg_check_modules(PULSEKIN_IMAGES REQUIRED IMPORTED_TARGET libpng libjpeg)
-        target_link_libraries(pulsekin_juce PUBLIC PkgConfig::PULSEKIN_IMAGES)
+# PNG / JPEG: the system's libraries on Linux with any JUCE (Debian's JUCE has no bundled copies; a
+# JUCE source tree's copies would be embedded libraries a distribution refuses), JUCE's elsewhere.
+if(PULSEKIN_SYSTEM_JUCE AND TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_link_libraries(pulsekin_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(PULSEKIN_IMAGES REQUIRED IMPORTED_TARGET libpng libjpeg)
+    target_link_libraries(pulsekin_juce PUBLIC PkgConfig::PULSEKIN_IMAGES)
+    if(NOT PULSEKIN_SYSTEM_JUCE)
+        target_compile_definitions(pulsekin_juce PUBLIC JUCE_INCLUDE_PNGLIB_CODE=0 JUCE_INCLUDE_JPEGLIB_CODE=0)
     endif()
 endif()
 
-target_include_directories(pulsekin_juce INTERFACE
+# JUCE's headers are a library's: their own warnings are JUCE's business, ours are ours.
+target_include_directories(pulsekin_juce SYSTEM INTERFACE
     $<TARGET_PROPERTY:pulsekin_juce,INCLUDE_DIRECTORIES>)
 target_compile_definitions(pulsekin_juce INTERFACE
     $<TARGET_PROPERTY:pulsekin_juce,COMPILE_DEFINITIONS>)

@@ -50,6 +50,7 @@ pulsekin_plugin_uses_shared_juce(Pulsekin)
 # generated LV2 defines are read, which makes the URI a relative one. Defining it here wins everywhere.
 if(TARGET Pulsekin_LV2)
     target_compile_definitions(Pulsekin_LV2 PRIVATE "JucePlugin_LV2URI=\"${PULSEKIN_LV2_URI}\"")
+    target_compile_definitions(Pulsekin PRIVATE "JucePlugin_LV2URI=\"${PULSEKIN_LV2_URI}\"")
     # After JUCE's own step that writes the bundle's Turtle files: the author's address as mailto:.
     add_custom_command(TARGET Pulsekin_LV2 POST_BUILD
         COMMAND "${CMAKE_COMMAND}" "-DBUNDLE=$<TARGET_FILE_DIR:Pulsekin_LV2>"

@@ -92,9 +92,11 @@ void hostedCreateAndPrepare (benchmark::State& state)
     state.counters["ratio_to_empty"] = pulsekinSeconds / emptySeconds;
 }
 
-// One block at a time through each wrapper while the transport plays, `incoming` handed to both in
-// every block, with Pulsekin's heap allocations, groove lock waits and events out per block.
-void compareHostedBlocks (benchmark::State& state, const juce::MidiBuffer& incoming, bool groovingInput)
+// One block at a time through each wrapper while the transport plays, each handed the same
+// incoming MIDI: the part of `performance` (a loop `loopSamples` long) that falls in the block, or,
+// with no loop length, all of `performance` in every block. Counted: Pulsekin's heap allocations,
+// groove lock waits and events out per block.
+void compareHostedBlocks (benchmark::State& state, const juce::MidiBuffer& performance, bool groovingInput, int loopSamples = 0)
 {
     const int blockSize = static_cast<int> (state.range (0));
     auto pulsekin = load (pulsekinBundle, blockSize, state);
@@ -113,9 +115,22 @@ void compareHostedBlocks (benchmark::State& state, const juce::MidiBuffer& incom
     juce::MidiBuffer midi;
     midi.ensureSize (65536);
 
+    // Both effects get the same blocks of the performance, so they run a batch each from the same place.
+    long long performanceSample = 0;
+    const auto fill = [&] (long long at)
+    {
+        midi.clear();
+        if (loopSamples <= 0)
+            return midi.addEvents (performance, 0, blockSize, 0);
+        const int from = (int) (at % loopSamples);
+        midi.addEvents (performance, from, juce::jmin (blockSize, loopSamples - from), -from);
+        if (from + blockSize > loopSamples)
+            midi.addEvents (performance, 0, from + blockSize - loopSamples, loopSamples - from);
+    };
+
     constexpr int batch = 256;
     double pulsekinSeconds = 0.0, emptySeconds = 0.0;
-    long long allocations = 0, waits = 0, eventsOut = 0;
+    long long allocations = 0, referenceAllocations = 0, waits = 0, eventsOut = 0, eventsIn = 0;
     for (auto _ : state)
     {
         const auto allocationsBefore = benchmarkAllocationCount.load();
@@ -123,8 +138,8 @@ void compareHostedBlocks (benchmark::State& state, const juce::MidiBuffer& incom
         auto start = juce::Time::getHighResolutionTicks();
         for (int i = 0; i < batch; ++i)
         {
-            midi.clear();
-            midi.addEvents (incoming, 0, blockSize, 0);
+            fill (performanceSample + (long long) i * blockSize);
+            eventsIn += midi.getNumEvents();
             pulsekin->processBlock (audio, midi);
             eventsOut += midi.getNumEvents();
             transport.advance (blockSize);
@@ -133,22 +148,28 @@ void compareHostedBlocks (benchmark::State& state, const juce::MidiBuffer& incom
         allocations += benchmarkAllocationCount.load() - allocationsBefore;
         waits += AudioThreadScopedLock::waitCounter().load() - waitsBefore;
 
+        const auto referenceAllocationsBefore = benchmarkAllocationCount.load();
         start = juce::Time::getHighResolutionTicks();
         for (int i = 0; i < batch; ++i)
         {
-            midi.clear();
-            midi.addEvents (incoming, 0, blockSize, 0);
+            fill (performanceSample + (long long) i * blockSize);
             reference->processBlock (audio, midi);
         }
         emptySeconds += secondsSince (start);
+        referenceAllocations += benchmarkAllocationCount.load() - referenceAllocationsBefore;
+        performanceSample += (long long) batch * blockSize;
     }
 
     const double blocks = static_cast<double> (state.iterations()) * batch;
     state.counters["pulsekin_ns_per_block"] = pulsekinSeconds / blocks * 1.0e9;
     state.counters["empty_ns_per_block"] = emptySeconds / blocks * 1.0e9;
     state.counters["ratio_to_empty"] = pulsekinSeconds / emptySeconds;
+    // Both sides go through JUCE's VST3 hosting and wrapper, which allocate on their own: the
+    // difference is Pulsekin's.
     state.counters["allocs_per_block"] = static_cast<double> (allocations) / blocks;
+    state.counters["empty_allocs_per_block"] = static_cast<double> (referenceAllocations) / blocks;
     state.counters["lock_waits_per_block"] = static_cast<double> (waits) / blocks;
+    state.counters["events_in_per_block"] = static_cast<double> (eventsIn) / blocks;
     state.counters["events_out_per_block"] = static_cast<double> (eventsOut) / blocks;
     pulsekin->setPlayHead (nullptr);
     reference->setPlayHead (nullptr);
@@ -173,14 +194,51 @@ juce::MidiBuffer sixteenIncomingNotes (int blockSize)
     return notes;
 }
 
-// Groove-the-input mode with 16 notes coming in per block, beside the empty effect passing them.
-void hostedGrooveInputBlock (benchmark::State& state)
+// Pathological, kept as a stress measure: 16 notes coming in within every block (12 000 notes a
+// second at 64 samples), beside the empty effect passing them.
+void hostedGrooveInputPathologicalBurst (benchmark::State& state)
 {
     compareHostedBlocks (state, sixteenIncomingNotes (static_cast<int> (state.range (0))), true);
+}
+
+// A dense but real drum performance, two bars at 120 BPM (48 kHz) played round: sixteenth hats
+// with an open hat at each bar's end, kick, snare on 2 and 4 with ghost notes, a controller sweep
+// every thirty-second, every hit a little off its line as played (about 25 events a beat).
+juce::MidiBuffer drumPerformance()
+{
+    constexpr int sixteenth = 6000;
+    juce::MidiBuffer performance;
+    juce::Random humanise (1234);
+    const auto hit = [&] (int step, int note, int velocity, int length)
+    {
+        const int at = juce::jmax (0, step * sixteenth + humanise.nextInt ({ -300, 300 }));
+        performance.addEvent (juce::MidiMessage::noteOn (10, note, (juce::uint8) velocity), at);
+        performance.addEvent (juce::MidiMessage::noteOff (10, note), (at + length) % (32 * sixteenth)); // round the loop
+    };
+    for (int step = 0; step < 32; ++step)
+    {
+        hit (step, step % 16 == 14 ? 46 : 42, 60 + (step % 4 == 0 ? 40 : step % 2 == 0 ? 20 : 0), 2000);
+        if (step % 8 == 0 || step % 16 == 10 || step % 16 == 11)
+            hit (step, 36, 110, 3000);
+        if (step % 8 == 4)
+            hit (step, 38, 115, 3000);
+        if (step % 8 == 3 || step % 8 == 6 || step % 16 == 15)
+            hit (step, 38, 35, 1500);
+    }
+    for (int i = 0; i < 64; ++i)
+        performance.addEvent (juce::MidiMessage::controllerEvent (10, 1, (i * 2) % 128), i * sixteenth / 2 + 17);
+    return performance;
+}
+
+// Groove the input on the drum performance, beside the empty effect passing the same input.
+void hostedGrooveInputDrumPerformance (benchmark::State& state)
+{
+    compareHostedBlocks (state, drumPerformance(), true, 32 * 6000);
 }
 } // namespace
 
 BENCHMARK (hostedScan)->Unit (benchmark::kMillisecond);
 BENCHMARK (hostedCreateAndPrepare)->Arg (1)->Arg (16)->Unit (benchmark::kMillisecond);
-BENCHMARK (hostedGrooveInputBlock)->Arg (64)->Unit (benchmark::kMicrosecond);
+BENCHMARK (hostedGrooveInputDrumPerformance)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK (hostedGrooveInputPathologicalBurst)->Arg (64)->Unit (benchmark::kMicrosecond);
 BENCHMARK (hostedProcessBlock)->Arg (32)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);

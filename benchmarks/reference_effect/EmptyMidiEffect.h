@@ -2,8 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The yardstick for Pulsekin's own cost: a JUCE MIDI effect that does nothing, with the same buses
-// and MIDI settings, measured in the same run.
+// The yardstick for Pulsekin's own cost: a JUCE MIDI effect that does nothing, with the same buses,
+// MIDI settings and host parameters (a choice and three percentages, so the wrapper's work per
+// parameter counts on both sides), measured in the same run.
 class EmptyMidiEffect : public juce::AudioProcessor
 {
 public:
@@ -12,6 +13,9 @@ public:
                                     .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                     .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     {
+        addParameter (new juce::AudioParameterChoice ({ "mode", 1 }, "Mode", { "A", "B" }, 0));
+        for (const char* name : { "First", "Second", "Third" })
+            addParameter (new juce::AudioParameterFloat ({ juce::String (name).toLowerCase(), 1 }, name, 0.0f, 100.0f, 100.0f));
     }
 
     const juce::String getName() const override { return "Empty"; }

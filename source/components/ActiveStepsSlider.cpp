@@ -9,7 +9,7 @@ void ActiveStepsSlider::showCount (int activeSteps, int totalSteps, int division
     totalSteps = juce::jmax (1, totalSteps);
     currentDivision = division;
     currentActiveSteps = juce::jlimit (1, totalSteps, activeSteps);
-    if (totalSteps != totalStepsForParadigm || getMaximum() != totalSteps)
+    if (totalSteps != totalStepsForParadigm || juce::roundToInt (getMaximum()) != totalSteps)
     {
         totalStepsForParadigm = totalSteps;
         setRange (1.0, totalSteps, 1.0); // keeps the value in range without telling anyone

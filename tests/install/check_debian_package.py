@@ -13,7 +13,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_install_layout import EXPECTED  # noqa: E402
+from check_install_layout import expected_files  # noqa: E402
 
 SKIPPED = 77
 
@@ -64,9 +64,10 @@ def main():
             files.add(parts[5][2:] if parts[5].startswith("./") else parts[5])
         if parts and parts[1] != "root/root":
             problems.append("not owned by root: " + line)
-    if files != EXPECTED:
+    expected = expected_files(build)
+    if files != expected:
         problems.append("contents differ from the install layout: missing %s, extra %s"
-                        % (sorted(EXPECTED - files), sorted(files - EXPECTED)))
+                        % (sorted(expected - files), sorted(files - expected)))
 
     checked = subprocess.run(["lintian", "--display-info", deb], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     print("lintian:\n" + checked.stdout)

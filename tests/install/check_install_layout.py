@@ -28,6 +28,14 @@ EXPECTED = {
 }
 
 
+def expected_files(build):
+    """EXPECTED, and whatever else the built VST3 bundle holds (JUCE 8 adds
+    Contents/Resources/moduleinfo.json): the bundle installs whole."""
+    bundle = os.path.join(build, "Pulsekin_artefacts", "Release", "VST3", "Pulsekin.vst3")
+    found = {os.path.join("usr/lib/vst3/Pulsekin.vst3", path) for path in installed_files(bundle)}
+    return EXPECTED | found
+
+
 def installed_files(root):
     found = set()
     for folder, _, files in os.walk(root):
@@ -48,9 +56,10 @@ def main():
 
     problems = []
     found = installed_files(destdir)
-    for path in sorted(EXPECTED - found):
+    expected = expected_files(build)
+    for path in sorted(expected - found):
         problems.append("missing: " + path)
-    for path in sorted(found - EXPECTED):
+    for path in sorted(found - expected):
         problems.append("not ours to install: " + path)
 
     prefix = os.path.join(destdir, "usr")

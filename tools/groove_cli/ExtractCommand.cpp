@@ -80,7 +80,8 @@ double confidenceOf (const GrooveTemplate& groove, int& stepsFound)
 
 Outcome extractOne (const juce::File& file, const ExtractOptions& options, TactwrightAudioProcessor& processor, const juce::File& outDir)
 {
-    Outcome outcome { file };
+    Outcome outcome;
+    outcome.file = file;
     outcome.groove = file.getFileNameWithoutExtension();
     GrooveTemplate groove;
     groove.setName (outcome.groove);
