@@ -146,9 +146,11 @@ TEST (ExternalMidiOutput, DeviceHearsEachEventAtItsTimeInTheBlock)
         EXPECT_EQ (heard[i].bytes[2], host[i].velocity);
 
         // A note-off 112.5 ms after its note-on, the next note 125 ms after the last: the device
-        // keeps the block's timing instead of hearing the whole block at once.
+        // keeps the block's timing instead of hearing the whole block at once (which would be up
+        // to 375 ms off). The margin is the sender thread's wake-up on a busy machine (18 ms seen
+        // while the whole suite ran), well inside the gaps it tells apart.
         const double expected = (host[i].sample - host[0].sample) / 48.0;
-        EXPECT_NEAR (heard[i].milliseconds - heard[0].milliseconds, expected, 15.0);
+        EXPECT_NEAR (heard[i].milliseconds - heard[0].milliseconds, expected, 50.0);
     }
     EXPECT_EQ (playing.processor.getDroppedExternalMidiEvents(), 0);
 }
