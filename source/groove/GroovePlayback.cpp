@@ -74,15 +74,16 @@ bool GrooveTemplate::generateBlockMidiLocked (juce::MidiBuffer& midi, int numSam
     midi.clear();
     scratch.notes.clear();
     scratch.noteOffs.beginBlock (position, sampleRate * 15.0 / tempo);
-    // Every return below still writes the gathered notes and the carried note-offs due in this block.
-    struct WriteOnExit
-    {
-        juce::MidiBuffer& midi;
-        int numSamples;
-        PlaybackScratch& scratch;
-        ~WriteOnExit() { writeNotes (midi, numSamples, scratch); }
-    } const writeOnExit { midi, numSamples, scratch };
+    gatherBlockNotes (numSamples, tempo, sampleRate, position, activeSteps, scratch,
+                      notesFromSixteenths.has_value() && std::isfinite (*notesFromSixteenths) ? *notesFromSixteenths : position);
+    writeNotes (midi, numSamples, scratch);
+    return true;
+}
 
+// The notes whose starts fall in this block, gathered into the scratch storage, unwritten.
+void GrooveTemplate::gatherBlockNotes (int numSamples, double tempo, double sampleRate, double position, int activeSteps,
+                                       PlaybackScratch& scratch, double notesFrom) const
+{
     const auto addNote = [&scratch] (int onSample, double offSample, float velocity)
     {
         if (scratch.notes.size() < PlaybackScratch::maxNotesPerBlock) // never grows on the audio thread
@@ -93,16 +94,16 @@ bool GrooveTemplate::generateBlockMidiLocked (juce::MidiBuffer& midi, int numSam
         activeSteps = activeStepCount > 0 ? activeStepCount : totalSteps();
 
     if (numSamples <= 0 || activeSteps < 1)
-        return true;
+        return;
 
     if (! (tempo > 0.0) || ! std::isfinite (tempo) || ! (sampleRate > 0.0) || ! std::isfinite (sampleRate)
         || ! std::isfinite (position))
-        return true;
+        return;
 
     const int n = Pulsekin::stepsPerBarFor (timingDivision);
     const int stepsPlayed = std::min (n * numBars, activeSteps);
     if (n < 1 || stepsPlayed < 1)
-        return true;
+        return;
 
     const double samplesPerQuarter = sampleRate * 60.0 / tempo;
     const double samplesPerStep = samplesPerQuarter * 4.0 / n;
@@ -117,7 +118,6 @@ bool GrooveTemplate::generateBlockMidiLocked (juce::MidiBuffer& midi, int numSam
     // before; shifting both ends alike keeps consecutive blocks tiling the timeline.
     constexpr double slackSamples = 1.0e-6;
     const double slack = slackSamples / (0.25 * samplesPerQuarter);
-    const double notesFrom = notesFromSixteenths.has_value() && std::isfinite (*notesFromSixteenths) ? *notesFromSixteenths : position;
     const double windowStart = notesFrom - slack;
     const double windowEnd = blockEnd - slack;
 
@@ -217,7 +217,7 @@ bool GrooveTemplate::generateBlockMidiLocked (juce::MidiBuffer& midi, int numSam
         // repetition in the block.
         for (int i = 0; i < stepsPlayed; ++i)
             playStep (i, 0.0, true);
-        return true;
+        return;
     }
 
     // A block shorter than the loop holds each step at most once, and only the grid lines near it
@@ -240,6 +240,4 @@ bool GrooveTemplate::generateBlockMidiLocked (juce::MidiBuffer& midi, int numSam
             repetition += 1.0;
         }
     }
-
-    return true;
 }

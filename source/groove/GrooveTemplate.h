@@ -166,6 +166,8 @@ private:
     template <typename Source>
     void copyFieldsFrom (Source&& other);
     void applyTimingModulationLocked (float swing, float magnetism);
+    void gatherBlockNotes (int numSamples, double tempo, double sampleRate, double positionSixteenths, int activeSteps,
+                           PlaybackScratch& scratch, double notesFromSixteenths) const;
     bool timingBaselineUsable() const;
     bool velocityBaselineUsable() const;
     int totalSteps() const noexcept { return numSteps * numBars; }

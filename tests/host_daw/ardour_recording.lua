@@ -1,6 +1,35 @@
--- Shared by the Ardour session scripts: record one track's MIDI output on another while the
--- transport plays, and print what was recorded. Loaded with dofile from PULSEKIN_ARDOUR_HELPERS.
+-- Shared by the Ardour session scripts: start the Dummy engine, make the tracks and Pulsekin on
+-- them, record one track's MIDI output on another while the transport plays, and print what was
+-- recorded. Loaded with dofile from PULSEKIN_ARDOUR_HELPERS.
 local recording = {}
+
+-- Ardour's Dummy backend at 48 kHz with `bufferSize`-sample cycles.
+function recording.startEngine (bufferSize)
+	local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
+	assert (backend, "no Dummy backend")
+	backend:set_device_name ("Silence")
+	backend:set_sample_rate (48000)
+	backend:set_buffer_size (bufferSize)
+	assert (AudioEngine:start (false) == 0, "the audio engine did not start")
+end
+
+function recording.newMidiTrack (name)
+	local midi = ARDOUR.DataType ("midi")
+	local list = Session:new_midi_track (ARDOUR.ChanCount (midi, 1), ARDOUR.ChanCount (midi, 1), false,
+	                                     ARDOUR.PluginInfo (), nil, nil, 1, name,
+	                                     ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false, false)
+	assert (list:size () == 1, "no track " .. name)
+	return list:front ()
+end
+
+-- Pulsekin in its `format` ("VST3" or "LV2") as the track's first processor.
+function recording.addPulsekin (track, format)
+	local pluginType = format == "LV2" and ARDOUR.PluginType.LV2 or ARDOUR.PluginType.VST3
+	local pluginId = format == "LV2" and "https://marrowfield.example/plugins/pulsekin" or "Pulsekin"
+	local plugin = ARDOUR.LuaAPI.new_plugin (Session, pluginId, pluginType, "")
+	assert (not plugin:isnil (), "Ardour did not load the " .. format .. " plug-in")
+	assert (track:add_processor_by_index (plugin, 0, nil, true) == 0, "the plug-in was not added")
+end
 
 local function waitUntil (condition)
 	local waited = 0

@@ -21,12 +21,7 @@ local sessionFolder = os.getenv ("PULSEKIN_ARDOUR_SESSION")
 local recording = dofile (os.getenv ("PULSEKIN_ARDOUR_HELPERS"))
 local samplesPerBeat = 24000
 
-local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
-assert (backend, "no Dummy backend")
-backend:set_device_name ("Silence")
-backend:set_sample_rate (48000)
-backend:set_buffer_size (bufferSize)
-assert (AudioEngine:start (false) == 0, "the audio engine did not start")
+recording.startEngine (bufferSize)
 
 local function trackNamed (name)
 	local route = Session:route_by_name (name)
@@ -43,14 +38,8 @@ if phase == "create" then
 	end
 	Temporal.TempoMap.update (map)
 
-	local midi = ARDOUR.DataType ("midi")
-	for _, name in ipairs ({ "Source", "Recorded" }) do
-		local list = Session:new_midi_track (ARDOUR.ChanCount (midi, 1), ARDOUR.ChanCount (midi, 1), false,
-		                                     ARDOUR.PluginInfo (), nil, nil, 1, name,
-		                                     ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false, false)
-		assert (list:size () == 1, "no track " .. name)
-	end
-	local source = trackNamed ("Source")
+	local source = recording.newMidiTrack ("Source")
+	recording.newMidiTrack ("Recorded")
 
 	if case == "input" then
 		-- Ardour 7's Lua API cannot make a MIDI region from nothing: bouncing the empty track makes one.
@@ -73,11 +62,7 @@ if phase == "create" then
 		Session:locations ():add_range (Temporal.timepos_t (0), Temporal.timepos_t (math.floor (7.9 * samplesPerBeat)))
 	end
 
-	local pluginType = format == "LV2" and ARDOUR.PluginType.LV2 or ARDOUR.PluginType.VST3
-	local pluginId = format == "LV2" and "https://marrowfield.example/plugins/pulsekin" or "Pulsekin"
-	local plugin = ARDOUR.LuaAPI.new_plugin (Session, pluginId, pluginType, "")
-	assert (not plugin:isnil (), "Ardour did not load the plug-in")
-	assert (source:add_processor_by_index (plugin, 0, nil, true) == 0, "the plug-in was not added")
+	recording.addPulsekin (source, format)
 	ARDOUR.LuaAPI.usleep (1500000) -- the plug-in is ready to save its state a second after preparing
 	Session:save_state ("", false, false, false, false, false)
 	print ("CREATED")
