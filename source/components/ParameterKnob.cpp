@@ -89,8 +89,12 @@ void ParameterKnob::mouseDown (const juce::MouseEvent& e)
         {
             value = pendingValue = defaultValue;
             repaint();
+            if (onGestureStart)
+                onGestureStart();
             if (onValueChange)
                 onValueChange (defaultValue);
+            if (onGestureEnd)
+                onGestureEnd();
         }
         return;
     }
@@ -98,8 +102,10 @@ void ParameterKnob::mouseDown (const juce::MouseEvent& e)
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
     isDragging = true;
     dragStartPosition = e.getPosition();
-    dragStartValue = pendingValue = value;
+    dragStartValue = pendingValue = lastDraggedValue = value;
     dragStartY = e.getScreenY();
+    if (onGestureStart)
+        onGestureStart();
 }
 
 void ParameterKnob::mouseDrag (const juce::MouseEvent& e)
@@ -112,7 +118,13 @@ void ParameterKnob::mouseDrag (const juce::MouseEvent& e)
     const bool ctrl = e.mods.isCtrlDown();
     const float precision = shift && ctrl ? 0.005f : ctrl ? 0.01f : shift ? 0.1f : 1.0f;
     pendingValue = snap (dragStartValue + std::abs (maxValue - minValue) * dy * precision / dragSensitivity);
-    repaint();
+    if (std::abs (pendingValue - lastDraggedValue) > 0.0f)
+    {
+        lastDraggedValue = pendingValue;
+        repaint();
+        if (onDragValueChange)
+            onDragValueChange (pendingValue);
+    }
 }
 
 void ParameterKnob::mouseUp (const juce::MouseEvent&)
@@ -134,9 +146,14 @@ void ParameterKnob::mouseUp (const juce::MouseEvent&)
     }
     else
     {
+        // Back where it started: whatever the drag passed through goes back too.
         pendingValue = value;
+        if (std::abs (lastDraggedValue - value) > 0.0f && onDragValueChange)
+            onDragValueChange (value);
     }
     repaint();
+    if (onGestureEnd)
+        onGestureEnd();
 }
 
 void ParameterKnob::mouseExit (const juce::MouseEvent&)

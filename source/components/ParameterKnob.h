@@ -5,16 +5,20 @@
 #include <functional>
 
 // A rotary knob with its title above and value below. Dragged vertically (200 pixels span the
-// range; Shift, Ctrl and both give 10 %, 1 % and 0.5 % of that), it reports its value once, when
-// the drag ends, so expensive groove recalculations run once per gesture. Double-click or
-// Ctrl-click restores the default. Values pushed from outside are ignored while it is dragged.
+// range; Shift, Ctrl and both give 10 %, 1 % and 0.5 % of that). A drag is one gesture: it starts,
+// reports every value it passes through, and commits its final value once when it ends (so a host
+// records the whole move and an undo-worthy change happens once). Double-click or Ctrl-click
+// restores the default, as a gesture of its own. Values pushed from outside are ignored while it
+// is dragged.
 class ParameterKnob : public juce::Component,
                       public juce::SettableTooltipClient
 {
 public:
     ParameterKnob();
 
-    std::function<void (float)> onValueChange;
+    std::function<void (float)> onValueChange;      // committed: a drag's end, a reset, setValue (notify)
+    std::function<void (float)> onDragValueChange;  // each value a drag passes through
+    std::function<void()> onGestureStart, onGestureEnd;
 
     void setRange (float newMin, float newMax, float newInterval);
     void setValue (float newValue, bool notify);
@@ -50,6 +54,7 @@ private:
     bool isDragging = false;
     juce::Point<int> dragStartPosition;
     float dragStartValue = 0.0f;
+    float lastDraggedValue = 0.0f;
     float dragSensitivity = 200.0f;
     int dragStartY = 0;
     bool updatingFromOutside = false;

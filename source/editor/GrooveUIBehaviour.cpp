@@ -31,6 +31,22 @@ void GrooveUI::wireControls()
     velocityDepthKnob->onValueChange = forward (onVelocityDepthChangeRequested, 1.0f);
     magnetismKnob->onValueChange = forward (onBeatMagnetismChangeRequested, 1.0f);
 
+    // A knob's drag is the host parameter's gesture: automation records it and playback follows
+    // every value on the way.
+    const auto wireGesture = [this] (ParameterKnob& knob, FeelParameters::Control control, float toEngine)
+    {
+        knob.onGestureStart = [this, control] { if (processorRef != nullptr) processorRef->beginFeelGesture (control); };
+        knob.onGestureEnd = [this, control] { if (processorRef != nullptr) processorRef->endFeelGesture (control); };
+        knob.onDragValueChange = [this, control, toEngine] (float value)
+        {
+            if (initialised && processorRef != nullptr)
+                processorRef->moveFeelControl (control, value * toEngine);
+        };
+    };
+    wireGesture (*swingKnob, FeelParameters::swing, 1.0f);
+    wireGesture (*velocityDepthKnob, FeelParameters::velocityDepth, 0.01f);
+    wireGesture (*magnetismKnob, FeelParameters::magnetism, 1.0f);
+
     activeStepsSlider->addListener (this);
     activeStepsSlider->onStepCountChanged = [this] (int count)
     {
@@ -48,10 +64,11 @@ void GrooveUI::wireControls()
 
 void GrooveUI::updateParameterControls()
 {
-    auto* engine = processorRef != nullptr ? processorRef->getLiveGrooveEditor() : nullptr;
-    const float swing = engine != nullptr ? engine->getSwingAmount() : 0.0f;
-    const float depth = engine != nullptr ? engine->getVelocityDepth() : 1.0f;
-    const float magnetism = engine != nullptr ? engine->getBeatMagnetism() : 0.0f;
+    // The host's parameters are what plays, automation included.
+    const auto feel = processorRef != nullptr ? processorRef->getFeel() : GrooveFeel {};
+    const float swing = feel.swing;
+    const float depth = feel.velocityDepth;
+    const float magnetism = feel.magnetism;
     if (swingKnob != nullptr)
         swingKnob->setValue (swing, false);
     if (velocityDepthKnob != nullptr)

@@ -115,6 +115,6 @@ void LiveGrooveEditor::applyInfectify (std::mt19937& generator, float swingSigma
     undoManager.perform (new InfectifyCommand (*this, std::move (before), swingSigma, intensity));
     endAction();
     applyLiveParameters();
-    manager->publish();
+    publish();
     notifyGrooveModified();
 }

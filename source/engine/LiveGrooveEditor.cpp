@@ -63,7 +63,8 @@ LiveGrooveEditor::~LiveGrooveEditor()
 //==============================================================================
 void LiveGrooveEditor::generateMidiGrooveFromProcessor (juce::MidiBuffer& midi, int numSamples, double hostTempo,
                                                         double hostSampleRate, double positionSixteenths,
-                                                        std::optional<double> notesFromSixteenths)
+                                                        std::optional<double> notesFromSixteenths,
+                                                        const GrooveFeel* liveFeel)
 {
     const double notesFrom = notesFromSixteenths.value_or (positionSixteenths);
     sampleRate.store (hostSampleRate, std::memory_order_relaxed);
@@ -78,7 +79,7 @@ void LiveGrooveEditor::generateMidiGrooveFromProcessor (juce::MidiBuffer& midi, 
     const bool rendered = withActiveGrooveLocked ([&] (const GrooveTemplate& groove)
     {
         return groove.generateBlockMidiLocked (midi, numSamples, hostTempo, hostSampleRate, positionSixteenths, 0,
-                                               playbackScratch, notesFrom);
+                                               playbackScratch, notesFrom, liveFeel);
     });
     if (! rendered)
         noteOffs.releaseAll (midi, 0);
@@ -143,9 +144,18 @@ void LiveGrooveEditor::notifyGrooveModified()
         onGrooveModified();
 }
 
+bool LiveGrooveEditor::publish()
+{
+    // The feel travels with the groove, so the audio thread can tell a control the host has moved
+    // since from the feel these steps already have.
+    if (auto* staging = getStagingGroove())
+        staging->setPlayedFeel (getFeel());
+    return manager->publish();
+}
+
 bool LiveGrooveEditor::publishAndNotify()
 {
-    const bool published = manager->publish();
+    const bool published = publish();
     notifyGrooveModified();
     return published;
 }
@@ -569,27 +579,12 @@ void LiveGrooveEditor::onVelocityDepthChanged (float depth)
 
         const int total = groove->getTotalSteps();
         std::vector<float> base (static_cast<size_t> (std::max (0, total)));
-        float minimum = 1.0f;
-        float maximum = 0.0f;
         for (int i = 0; i < total; ++i)
-        {
-            const float b = groove->getUnmodulatedVelocity (i);
-            base[static_cast<size_t> (i)] = b;
-            if (b > 0.0f)
-            {
-                minimum = std::min (minimum, b);
-                maximum = std::max (maximum, b);
-            }
-        }
+            base[static_cast<size_t> (i)] = groove->getUnmodulatedVelocity (i);
 
-        const float range = maximum - minimum;
-        const bool uniform = range < 0.01f;
+        const auto spread = Pulsekin::velocitySpreadOf (base);
         for (int i = 0; i < total; ++i)
-        {
-            const float b = base[static_cast<size_t> (i)];
-            const float scaled = uniform ? b * depth : (((b - minimum) / range - 0.5f) * depth + 0.5f) * range + minimum;
-            groove->setStepVelocity (i, std::clamp (scaled, 0.0f, 1.0f));
-        }
+            groove->setStepVelocity (i, Pulsekin::feltVelocity (base[static_cast<size_t> (i)], spread, depth, Pulsekin::SilentSteps::spread));
     }
 
     publishAndNotify();
@@ -604,7 +599,7 @@ void LiveGrooveEditor::setSwingAmount (float swing)
     if (auto* groove = getStagingGroove())
     {
         groove->applyTimingModulation (swingAmount, beatMagnetism);
-        manager->publish();
+        publish();
     }
     notifyGrooveModified();
 }
@@ -617,7 +612,7 @@ void LiveGrooveEditor::setBeatMagnetism (float magnetism)
     if (auto* groove = getStagingGroove())
     {
         groove->applyTimingModulation (swingAmount, beatMagnetism);
-        manager->publish();
+        publish();
     }
     notifyGrooveModified();
 }
@@ -630,7 +625,7 @@ void LiveGrooveEditor::setVelocityDepth (float depth)
     if (getStagingGroove() != nullptr)
     {
         applyLiveParameters();
-        manager->publish();
+        publish();
     }
     notifyGrooveModified();
 }

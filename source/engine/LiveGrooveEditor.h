@@ -40,16 +40,19 @@ public:
     //==============================================================================
     // Audio thread
     // `notesFromSixteenths`: where this block's notes begin, when the host's position after a tempo
-    // change differs a little from where the last block ended.
+    // change differs a little from where the last block ended. `liveFeel`: the feel controls as the
+    // host has them in this block, when it may have moved them since the groove was published.
     void generateMidiGrooveFromProcessor (juce::MidiBuffer& midi, int numSamples, double tempo,
                                           double sampleRate, double positionSixteenths,
-                                          std::optional<double> notesFromSixteenths = std::nullopt);
+                                          std::optional<double> notesFromSixteenths = std::nullopt,
+                                          const GrooveFeel* liveFeel = nullptr);
     // Transport stopped: every note still sounding gets its note-off at the start of the buffer.
     void releaseSoundingNotes (juce::MidiBuffer& midi) noexcept;
     // The incoming MIDI of one block, moved toward the live groove as `pulsekin-groove apply`
     // moves notes (the groove repeating over its active steps, as it plays).
     void grooveIncomingMidi (juce::MidiBuffer& midi, const IncomingMidiGroover::Block& block,
-                             IncomingMidiGroover& groover, const Pulsekin::GrooveAmounts& amounts) noexcept;
+                             IncomingMidiGroover& groover, const Pulsekin::GrooveAmounts& amounts,
+                             const GrooveFeel* liveFeel = nullptr) noexcept;
 
     //==============================================================================
     // Plain getters: read the active buffer without the editor lock
@@ -60,6 +63,7 @@ public:
     float getSwingAmount() const noexcept { return swingAmount; }
     float getVelocityDepth() const noexcept { return velocityDepth; }
     float getBeatMagnetism() const noexcept { return beatMagnetism; }
+    GrooveFeel getFeel() const noexcept { return { swingAmount, velocityDepth, beatMagnetism }; }
     GrooveTemplate* getGrooveForSaving();
     GrooveTemplate* getCurrentGroove() const noexcept;
     int getActiveStepCount() const;
@@ -167,6 +171,8 @@ private:
                          float downbeatProbability, float upbeatProbability, float velocityVariation, float intensity);
     void applyBlockUpdate (int id, const char* notFoundLine, const std::function<void (GroupedBlock&)>& change);
     void notifyGrooveModified();
+    // Every publish goes through here: it stamps the groove with the feel its steps were baked with.
+    bool publish();
     bool publishAndNotify();
     // After undo or redo the division is whatever the restored groove carries.
     void followGrooveDivision();

@@ -91,7 +91,7 @@ int LiveGrooveEditor::createGroupedBlock (const std::vector<int>& steps)
     }
 
     groove->addGroupedBlock (block);
-    manager->publish();
+    publish();
     sendBlockMessage (new BlockCreatedMessage (block.id));
     return block.id;
 }
@@ -153,7 +153,7 @@ void LiveGrooveEditor::applyBlockUpdate (int id, const char* notFoundLine, const
                                     block->envelopeType);
         groove->setGroupedBlockVelocity (id, block->velocity);
     }
-    manager->publish();
+    publish();
 
     if (block)
         sendBlockMessage (new BlockUpdatedMessage (id, block->subdivisions, block->tension, block->rotation,
@@ -184,7 +184,7 @@ void LiveGrooveEditor::deleteGroupedBlock (int id)
         groove->removeGroupedBlock (id);
     }
     blockManager.removeBlock (id);
-    manager->publish();
+    publish();
     sendBlockMessage (new BlockDeletedMessage (id));
 }
 
@@ -213,7 +213,7 @@ void LiveGrooveEditor::ungroupBlock (int id)
         }
         blockManager.removeBlock (id);
         groove->removeGroupedBlock (id);
-        manager->publish();
+        publish();
         notifyGrooveModified();
         sendBlockMessage (new BlockDeletedMessage (id));
     }
@@ -236,7 +236,7 @@ void LiveGrooveEditor::clearAllBlocks()
     if (auto* groove = getStagingGroove())
     {
         groove->clearGroupedBlocks();
-        manager->publish();
+        publish();
     }
     notifyGrooveModified();
 }

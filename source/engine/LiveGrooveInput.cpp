@@ -11,8 +11,10 @@ namespace
 class LiveGrooveMover final : public NoteOnMover
 {
 public:
-    LiveGrooveMover (const GrooveTemplate& lockedGroove, const Pulsekin::GrooveAmounts& grooveAmounts) noexcept
-        : groove (lockedGroove), amounts (grooveAmounts)
+    LiveGrooveMover (const GrooveTemplate& lockedGroove, const Pulsekin::GrooveAmounts& grooveAmounts,
+                     const GrooveFeel* liveFeel) noexcept
+        : groove (lockedGroove), amounts (grooveAmounts),
+          live (liveFeel != nullptr ? lockedGroove.liveFeelLocked (*liveFeel) : GrooveTemplate::LiveFeel {})
     {
         const int stepsPerBar = std::max (1, Pulsekin::stepsPerBarFor (groove.getTimingDivision()));
         sixteenthsPerStep = 16.0 / stepsPerBar;
@@ -23,26 +25,28 @@ public:
 
     MovedNoteOn move (double positionSixteenths, int velocity) const noexcept override
     {
-        const auto moved = Pulsekin::moveNoteTowardGroove (positionSixteenths, velocity, sixteenthsPerStep, groove, amounts, loopSteps);
+        const auto moved = Pulsekin::moveNoteTowardGroove (positionSixteenths, velocity, sixteenthsPerStep, groove, amounts, loopSteps, &live);
         return { moved.tick, moved.velocity };
     }
 
 private:
     const GrooveTemplate& groove;
     Pulsekin::GrooveAmounts amounts;
+    GrooveTemplate::LiveFeel live;
     double sixteenthsPerStep = 1.0;
     int loopSteps = 0;
 };
 } // namespace
 
 void LiveGrooveEditor::grooveIncomingMidi (juce::MidiBuffer& midi, const IncomingMidiGroover::Block& block,
-                                           IncomingMidiGroover& groover, const Pulsekin::GrooveAmounts& amounts) noexcept
+                                           IncomingMidiGroover& groover, const Pulsekin::GrooveAmounts& amounts,
+                                           const GrooveFeel* liveFeel) noexcept
 {
     const bool grooved = withActiveGrooveLocked ([&] (const GrooveTemplate& groove)
     {
         if (groove.getTotalSteps() < 1)
             return false;
-        const LiveGrooveMover mover (groove, amounts);
+        const LiveGrooveMover mover (groove, amounts, liveFeel);
         groover.process (midi, block, &mover);
         return true;
     });

@@ -2,6 +2,7 @@
 // turning a control back and forth never accumulates error.
 
 #include "diagnostics/DiagnosticLog.h"
+#include "groove/GrooveFeel.h"
 #include "groove/GrooveTemplate.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 namespace
 {
 using Lock = GrooveLock::ScopedLockType;
-
-constexpr float modulationThreshold = 0.001f;
 }
 
 bool GrooveTemplate::timingBaselineUsable() const
@@ -26,31 +25,12 @@ bool GrooveTemplate::velocityBaselineUsable() const
 
 void GrooveTemplate::applyTimingModulationLocked (float swing, float magnetism)
 {
-    if (! std::isfinite (swing))
-        swing = 0.0f;
-    if (! std::isfinite (magnetism))
-        magnetism = 0.0f;
-
     const int total = std::min (totalSteps(), static_cast<int> (stepTimings.size()));
     for (int i = 0; i < total; ++i)
     {
         const auto index = static_cast<size_t> (i);
-        float t = unmodulatedTimings[index];
-        const int positionInBar = i % numSteps;
-
-        if (std::abs (swing) > modulationThreshold && positionInBar % 2 == 1)
-            t += swing * 0.25f;
-
         const bool audible = index < stepVelocities.size() && stepVelocities[index] > 0.0f;
-        if (std::abs (magnetism) > modulationThreshold && audible)
-        {
-            if (positionInBar % 4 == 1)
-                t += magnetism * 0.15f;
-            else if (positionInBar % 4 == 3)
-                t -= magnetism * 0.15f;
-        }
-
-        stepTimings[index] = std::clamp (t, -0.49f, 0.49f);
+        stepTimings[index] = Pulsekin::feltTiming (unmodulatedTimings[index], i % numSteps, audible, swing, magnetism);
     }
 }
 
@@ -92,38 +72,12 @@ void GrooveTemplate::applyDepthScaling (float depth)
     if (! velocityBaselineUsable())
         unmodulatedVelocities = stepVelocities;
 
-    int activeCount = 0;
-    float minimum = 1.0f;
-    float maximum = 0.0f;
-    for (const float b : unmodulatedVelocities)
-    {
-        if (b > 0.0f)
-        {
-            ++activeCount;
-            minimum = std::min (minimum, b);
-            maximum = std::max (maximum, b);
-        }
-    }
-
-    if (activeCount == 0)
+    const auto spread = Pulsekin::velocitySpreadOf (unmodulatedVelocities);
+    if (! spread.any)
         return;
 
-    const float range = maximum - minimum;
-    const bool uniform = range < 0.01f;
-
     for (size_t i = 0; i < stepVelocities.size(); ++i)
-    {
-        const float b = unmodulatedVelocities[i];
-        if (b <= 0.0f)
-        {
-            stepVelocities[i] = 0.0f;
-            continue;
-        }
-
-        const float scaled = uniform ? b * depth
-                                     : (((b - minimum) / range - 0.5f) * depth + 0.5f) * range + minimum;
-        stepVelocities[i] = std::clamp (scaled, 0.0f, 1.0f);
-    }
+        stepVelocities[i] = Pulsekin::feltVelocity (unmodulatedVelocities[i], spread, depth, Pulsekin::SilentSteps::keep);
 }
 
 void GrooveTemplate::saveUnmodulatedTimings()
@@ -174,4 +128,55 @@ void GrooveTemplate::clearVelocityPattern()
     velocityPatternID.clear();
     std::fill (stepVelocities.begin(), stepVelocities.end(), 0.8f);
     unmodulatedVelocities.clear();
+}
+
+void GrooveTemplate::setPlayedFeel (const GrooveFeel& feel)
+{
+    const Lock l (lock);
+    playedFeel = feel;
+}
+
+GrooveFeel GrooveTemplate::getPlayedFeel() const
+{
+    const Lock l (lock);
+    return playedFeel;
+}
+
+// The same decisions the message thread makes when the control moves: timings need their
+// baseline; a velocity pattern keeps its velocities; without a velocity baseline the velocities
+// as they are become it.
+GrooveTemplate::LiveFeel GrooveTemplate::liveFeelLocked (const GrooveFeel& wanted) const noexcept
+{
+    LiveFeel live;
+    live.feel = wanted;
+    live.retime = ! wanted.sameTimingAs (playedFeel) && timingBaselineUsable();
+    live.respread = ! wanted.sameVelocityAs (playedFeel) && std::isfinite (wanted.velocityDepth)
+                    && (velocityPatternID.isEmpty() || velocityPatternID == "None")
+                    && ! stepVelocities.empty();
+    if (live.respread)
+        live.spread = Pulsekin::velocitySpreadOf (velocityBaselineUsable() ? unmodulatedVelocities : stepVelocities);
+    return live;
+}
+
+float GrooveTemplate::feltStepTimingLocked (int index, const LiveFeel& live) const noexcept
+{
+    const auto i = static_cast<size_t> (index);
+    if (index < 0 || i >= stepTimings.size())
+        return 0.0f;
+    if (! live.retime || i >= unmodulatedTimings.size() || numSteps < 1)
+        return stepTimings[i];
+    const bool audible = i < stepVelocities.size() && stepVelocities[i] > 0.0f;
+    return Pulsekin::feltTiming (unmodulatedTimings[i], index % numSteps, audible, live.feel.swing, live.feel.magnetism);
+}
+
+float GrooveTemplate::feltStepVelocityLocked (int index, const LiveFeel& live) const noexcept
+{
+    const auto i = static_cast<size_t> (index);
+    if (index < 0 || i >= stepVelocities.size())
+        return 0.0f;
+    if (! live.respread)
+        return stepVelocities[i];
+    const float base = velocityBaselineUsable() ? unmodulatedVelocities[i] : stepVelocities[i];
+    // As the knob's own change will bake it when the message thread catches up.
+    return Pulsekin::feltVelocity (base, live.spread, live.feel.velocityDepth, Pulsekin::SilentSteps::spread);
 }

@@ -65,7 +65,7 @@ bool GrooveTemplate::generateBlockMidi (juce::MidiBuffer& midi,
 
 bool GrooveTemplate::generateBlockMidiLocked (juce::MidiBuffer& midi, int numSamples, double tempo, double sampleRate,
                                               double position, int activeSteps, PlaybackScratch& scratch,
-                                              std::optional<double> notesFromSixteenths) const
+                                              std::optional<double> notesFromSixteenths, const GrooveFeel* liveFeel) const
 {
     const auto total = static_cast<size_t> (std::max (0, totalSteps()));
     if (numSteps < 1 || numBars < 1 || stepVelocities.size() < total || stepTimings.size() < total)
@@ -74,15 +74,16 @@ bool GrooveTemplate::generateBlockMidiLocked (juce::MidiBuffer& midi, int numSam
     midi.clear();
     scratch.notes.clear();
     scratch.noteOffs.beginBlock (position, sampleRate * 15.0 / tempo);
+    const LiveFeel live = liveFeel != nullptr ? liveFeelLocked (*liveFeel) : LiveFeel {};
     gatherBlockNotes (numSamples, tempo, sampleRate, position, activeSteps, scratch,
-                      notesFromSixteenths.has_value() && std::isfinite (*notesFromSixteenths) ? *notesFromSixteenths : position);
+                      notesFromSixteenths.has_value() && std::isfinite (*notesFromSixteenths) ? *notesFromSixteenths : position, live);
     writeNotes (midi, numSamples, scratch);
     return true;
 }
 
 // The notes whose starts fall in this block, gathered into the scratch storage, unwritten.
 void GrooveTemplate::gatherBlockNotes (int numSamples, double tempo, double sampleRate, double position, int activeSteps,
-                                       PlaybackScratch& scratch, double notesFrom) const
+                                       PlaybackScratch& scratch, double notesFrom, const LiveFeel& live) const
 {
     const auto addNote = [&scratch] (int onSample, double offSample, float velocity)
     {
@@ -194,9 +195,8 @@ void GrooveTemplate::gatherBlockNotes (int numSamples, double tempo, double samp
 
     const auto playStep = [&] (int i, double repetition, bool earliestOnly)
     {
-        const auto index = static_cast<size_t> (i);
-        const float velocity = index < stepVelocities.size() ? stepVelocities[index] : 0.0f;
-        const float timing = index < stepTimings.size() ? stepTimings[index] : 0.0f;
+        const float velocity = feltStepVelocityLocked (i, live);
+        const float timing = feltStepTimingLocked (i, live);
         if (! (velocity >= 0.01f) || ! std::isfinite (timing))
             return;
 

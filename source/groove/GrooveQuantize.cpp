@@ -8,7 +8,7 @@
 namespace Pulsekin
 {
 MovedNote moveNoteTowardGroove (double tick, int velocity, double ticksPerStep, const GrooveTemplate& groove,
-                                const GrooveAmounts& amounts, int loopSteps)
+                                const GrooveAmounts& amounts, int loopSteps, const GrooveTemplate::LiveFeel* live)
 {
     const int total = juce::jmax (1, loopSteps > 0 ? juce::jmin (loopSteps, groove.getTotalSteps()) : groove.getTotalSteps());
     const auto line = std::llround (tick / ticksPerStep);
@@ -16,10 +16,12 @@ MovedNote moveNoteTowardGroove (double tick, int velocity, double ticksPerStep, 
     const int step = (int) (((line % total) + total) % total);
 
     const double quantised = tick + (grid - tick) * amounts.quantize;
-    const double grooved = grid + groove.getStepTiming (step) * ticksPerStep;
+    const float timing = live != nullptr ? groove.feltStepTimingLocked (step, *live) : groove.getStepTiming (step);
+    const double grooved = grid + timing * ticksPerStep;
     const double moved = quantised + (grooved - quantised) * amounts.timing;
 
-    const double target = groove.getStepVelocity (step) * 127.0;
+    const float stepVelocity = live != nullptr ? groove.feltStepVelocityLocked (step, *live) : groove.getStepVelocity (step);
+    const double target = stepVelocity * 127.0;
     const int newVelocity = juce::jlimit (1, 127, (int) std::lround (velocity + (target - velocity) * amounts.velocity));
     return { moved, newVelocity };
 }

@@ -31,6 +31,8 @@ struct MovedNote
     double tick;
     int velocity;
 };
+// With `live` (the groove's lock held), the steps as they play under feel controls moved since the
+// groove was baked.
 MovedNote moveNoteTowardGroove (double tick, int velocity, double ticksPerStep, const GrooveTemplate& groove,
-                                const GrooveAmounts& amounts, int loopSteps = 0);
+                                const GrooveAmounts& amounts, int loopSteps = 0, const GrooveTemplate::LiveFeel* live = nullptr);
 } // namespace Pulsekin

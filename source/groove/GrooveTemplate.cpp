@@ -82,6 +82,7 @@ void GrooveTemplate::copyFieldsFrom (Source&& other)
     groupedBlocks = std::forward<Source> (other).groupedBlocks;
     patternValid = other.patternValid;
     savedFeel = std::forward<Source> (other).savedFeel;
+    playedFeel = other.playedFeel;
 }
 
 void GrooveTemplate::setSavedFeel (SavedFeel feel)

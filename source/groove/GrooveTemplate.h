@@ -2,6 +2,7 @@
 
 #include "groove/AudioThreadLock.h"
 #include "groove/BlockSubdivision.h"
+#include "groove/GrooveFeel.h"
 #include "groove/GroupedBlock.h"
 #include "groove/HighResEvent.h"
 #include "groove/NoteOffCarry.h"
@@ -134,6 +135,23 @@ public:
     void setSavedFeel (SavedFeel feel);
     SavedFeel getSavedFeel() const;
 
+    // The feel this record's steps were baked with when it was published to play.
+    void setPlayedFeel (const GrooveFeel& feel);
+    GrooveFeel getPlayedFeel() const;
+
+    // Audio thread, lock held: how to play this record under feel controls that have moved since
+    // it was baked (host automation not yet seen by the message thread). Allocation-free.
+    struct LiveFeel
+    {
+        bool retime = false;   // timings re-worked from their baselines
+        bool respread = false; // velocities re-worked from their baselines
+        GrooveFeel feel;
+        Pulsekin::VelocitySpread spread;
+    };
+    LiveFeel liveFeelLocked (const GrooveFeel& wanted) const noexcept;
+    float feltStepTimingLocked (int index, const LiveFeel& live) const noexcept;
+    float feltStepVelocityLocked (int index, const LiveFeel& live) const noexcept;
+
     void setVelocityPatternID (const juce::String& id);
     juce::String getVelocityPatternID() const;
     void clearVelocityPattern();
@@ -156,9 +174,11 @@ public:
                             int activeSteps,
                             PlaybackScratch& scratch) const;
     // The same, for a caller that already holds getLock() for the whole block.
+    // `liveFeel`, when given, is the feel to play with (see liveFeelLocked).
     bool generateBlockMidiLocked (juce::MidiBuffer& midi, int numSamples, double tempo, double sampleRate,
                                   double positionSixteenths, int activeSteps, PlaybackScratch& scratch,
-                                  std::optional<double> notesFromSixteenths = std::nullopt) const;
+                                  std::optional<double> notesFromSixteenths = std::nullopt,
+                                  const GrooveFeel* liveFeel = nullptr) const;
 
     GrooveLock& getLock() const noexcept { return lock; }
 
@@ -167,7 +187,7 @@ private:
     void copyFieldsFrom (Source&& other);
     void applyTimingModulationLocked (float swing, float magnetism);
     void gatherBlockNotes (int numSamples, double tempo, double sampleRate, double positionSixteenths, int activeSteps,
-                           PlaybackScratch& scratch, double notesFromSixteenths) const;
+                           PlaybackScratch& scratch, double notesFromSixteenths, const LiveFeel& live) const;
     bool timingBaselineUsable() const;
     bool velocityBaselineUsable() const;
     int totalSteps() const noexcept { return numSteps * numBars; }
@@ -194,6 +214,7 @@ private:
     std::vector<GroupedBlock> groupedBlocks;
     bool patternValid = true;
     SavedFeel savedFeel;
+    GrooveFeel playedFeel;
     Pulsekin::TimingDivision timingDivision = Pulsekin::TimingDivision::Sixteenths;
 };
 

@@ -20,6 +20,7 @@ void TactwrightAudioProcessor::adoptRestoredIdentity()
     if (! restoredIdentity.has_value())
         return;
     currentTemplateName = restoredIdentity->templateName;
+    followProgramOf (currentTemplateName);
     selectedVelocityPattern = restoredIdentity->velocityPattern;
     hasCustomGroove.store (restoredIdentity->custom);
     restoredIdentity.reset();

@@ -49,10 +49,11 @@ bool TactwrightAudioProcessor::loadTemplate (const juce::String& name, bool inHi
         }
 
         // A user's groove saved with its knobs comes back with them, over the groove underneath.
-        if (const auto feel = stored->getSavedFeel(); feel.present)
-            liveGrooveEditor->restoreFeel (feel.swing, feel.velocityDepth, feel.magnetism, &feel.baseTimings, &feel.baseVelocities);
+        if (const auto saved = stored->getSavedFeel(); saved.present)
+            liveGrooveEditor->restoreFeel (saved.swing, saved.velocityDepth, saved.magnetism, &saved.baseTimings, &saved.baseVelocities);
 
         currentTemplateName = name;
+        followProgramOf (name);
         hasCustomGroove.exchange (false);
         sendGrooveChangeMessage (TemplateChanged);
         sendCriticalTemplateChange();
@@ -129,29 +130,6 @@ void TactwrightAudioProcessor::setActiveSteps (int count)
     {
         Pulsekin::logText ("UNKNOWN ERROR in setActiveSteps\n");
     }
-}
-
-void TactwrightAudioProcessor::setSwing (float swing)
-{
-    if (liveGrooveEditor == nullptr)
-        return Pulsekin::logText ("ERROR: LiveGrooveEditor is null in setSwing\n");
-    liveGrooveEditor->onSwingChanged (swing);
-}
-
-void TactwrightAudioProcessor::setBeatMagnetism (float magnetism)
-{
-    if (liveGrooveEditor == nullptr)
-        return Pulsekin::logText ("ERROR: LiveGrooveEditor is null in setBeatMagnetism\n");
-    liveGrooveEditor->onMagnetismChanged (magnetism);
-    sendGrooveChangeMessage (GrooveModified);
-}
-
-void TactwrightAudioProcessor::setVelocityDepth (float depth)
-{
-    if (liveGrooveEditor == nullptr)
-        return Pulsekin::logText ("ERROR: LiveGrooveEditor is null in setVelocityDepth\n");
-    liveGrooveEditor->onVelocityDepthChanged (depth);
-    sendGrooveChangeMessage (GrooveModified);
 }
 
 void TactwrightAudioProcessor::applyVelocityPattern (const juce::String& id)

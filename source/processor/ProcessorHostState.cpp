@@ -57,6 +57,9 @@ void TactwrightAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     // The division written is the one that plays: loading, combining and resampling change the
     // groove's grid without going through setTimingParadigm.
     syncTimingParadigmWithGroove();
+    // Automation the message thread has not seen yet: the steps saved are baked with it.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        synchroniseFeel();
 
     juce::XmlElement state ("TactwrightState");
     state.setAttribute ("selectedVelocityPattern", selectedVelocityPattern);
@@ -66,9 +69,11 @@ void TactwrightAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     std::vector<GroupedBlock> blocks; // taken with the steps, written after every attribute
     if (liveGrooveEditor != nullptr)
     {
-        state.setAttribute ("swingAmount", static_cast<double> (liveGrooveEditor->getSwingAmount()));
-        state.setAttribute ("velocityDepth", static_cast<double> (liveGrooveEditor->getVelocityDepth()));
-        state.setAttribute ("beatMagnetism", static_cast<double> (liveGrooveEditor->getBeatMagnetism()));
+        // The parameters are what plays; the baselines below carry the groove they apply to.
+        const auto playing = feel.current();
+        state.setAttribute ("swingAmount", static_cast<double> (playing.swing));
+        state.setAttribute ("velocityDepth", static_cast<double> (playing.velocityDepth));
+        state.setAttribute ("beatMagnetism", static_cast<double> (playing.magnetism));
         state.setAttribute ("activeSteps", liveGrooveEditor->getActiveStepCount());
 
         bool wroteGroove = false;
@@ -118,6 +123,7 @@ void TactwrightAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     state.setAttribute ("selectedGroove2", selectedGroove2);
     state.setAttribute ("selectedCombinationMethod", selectedCombinationMethod);
     inputGroove.writeTo (state);
+    state.setAttribute ("currentProgram", currentProgram.load());
 
     // Grouped blocks travel as a child after every attribute, so a project reopens with them;
     // readers that know only the attributes are not affected.
@@ -237,6 +243,12 @@ void TactwrightAudioProcessor::restoreFromStateXml (const juce::XmlElement& stat
     selectedCombinationMethod = Pulsekin::readIntAttribute (state, "selectedCombinationMethod", 0);
     inputGroove.readFrom (state);
     updateInputGrooveLatency();
+    feel.adopt (liveGrooveEditor->getFeel());
+    // The program the host last saw stays current, so a host that restores its program
+    // afterwards asks for no load over the project's groove.
+    const int program = Pulsekin::readIntAttribute (state, "currentProgram", getProgramIndexOf (currentTemplateName));
+    currentProgram.store (juce::isPositiveAndBelow (program, getNumPrograms()) ? program : 0);
+    pendingProgram.store (-1);
 
     // The history was recorded on the groove the restore replaced: it ends here.
     liveGrooveEditor->getUndoManager().clearUndoHistory();

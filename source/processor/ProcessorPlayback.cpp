@@ -108,8 +108,10 @@ void TactwrightAudioProcessor::playGeneratedGroove (juce::MidiBuffer& midi, int 
     }
     else if (liveGrooveEditor != nullptr)
     {
+        // The feel as the host has it in this block, automation included.
+        const auto liveFeel = feel.current();
         liveGrooveEditor->generateMidiGrooveFromProcessor (midi, numSamples, timeline.bpm, sampleRate, timeline.positionSixteenths,
-                                                           timeline.notesFromSixteenths);
+                                                           timeline.notesFromSixteenths, &liveFeel);
     }
     else
     {
@@ -134,7 +136,10 @@ void TactwrightAudioProcessor::playGroovedInput (juce::MidiBuffer& midi, int num
     block.lookAheadSamples = lookAheadSamples.load (std::memory_order_relaxed);
 
     if (liveGrooveEditor != nullptr)
-        liveGrooveEditor->grooveIncomingMidi (midi, block, incomingGroover, inputGroove.amounts());
+    {
+        const auto liveFeel = feel.current();
+        liveGrooveEditor->grooveIncomingMidi (midi, block, incomingGroover, inputGroove.amounts(), &liveFeel);
+    }
     else
         incomingGroover.process (midi, block, nullptr);
 

@@ -2,6 +2,7 @@
 #include "processor/TactwrightAudioProcessor.h"
 
 #include "editor/TactwrightEditor.h"
+#include "library/FactoryPrograms.h"
 
 
 // Marks the processor ready to write host state a second after preparation, unless a host state
@@ -22,14 +23,19 @@ private:
     TactwrightAudioProcessor& processor;
 };
 
-// Parameters may change on any thread (automation arrives on the audio thread); the latency is
-// set on the message thread only, where hosts expect it. This catches up with changes made
-// elsewhere, and with the tempo and grid while the transport stands still.
-class TactwrightAudioProcessor::LatencyFollower : public juce::Timer
+// Parameters and programs may change on any thread (automation arrives on the audio thread); the
+// latency, the engine's feel and loads belong to the message thread. This catches up with changes
+// made elsewhere, and with the tempo and grid while the transport stands still.
+class TactwrightAudioProcessor::HostFollower : public juce::Timer
 {
 public:
-    explicit LatencyFollower (TactwrightAudioProcessor& p) : processor (p) {}
-    void timerCallback() override { processor.updateInputGrooveLatency(); }
+    explicit HostFollower (TactwrightAudioProcessor& p) : processor (p) {}
+    void timerCallback() override
+    {
+        processor.updateInputGrooveLatency();
+        processor.synchroniseFeel();
+        processor.carryOutPendingProgram();
+    }
 
 private:
     TactwrightAudioProcessor& processor;
@@ -45,6 +51,8 @@ TactwrightAudioProcessor::TactwrightAudioProcessor (std::shared_ptr<MidiOutputPo
 {
     // Shared with every other instance in the process; the preset tree is read when first needed.
     templateLibrary.addSharedFactoryGrooves();
+    // Built here, so a program change on the audio thread never builds it there.
+    Pulsekin::factoryProgramNames();
 
     liveGrooveEditor = std::make_unique<LiveGrooveEditor>();
     if (auto* groove = liveGrooveEditor->getCurrentGroove())
@@ -68,7 +76,8 @@ TactwrightAudioProcessor::~TactwrightAudioProcessor()
 {
     aliveFlag->store (false);
     inputGroove.onChange = nullptr;
-    latencyFollower.reset();
+    feel.onMessageThreadChange = nullptr;
+    hostFollower.reset();
     readyTimer.reset();
     liveGrooveEditor.reset();
     velocityPatterns.reset();
@@ -95,6 +104,9 @@ void TactwrightAudioProcessor::setupSystemCallbacks()
         {
             hasCustomGroove.exchange (true);
             sendGrooveChangeMessage (GrooveModified);
+            // An undo or a load with its own feel moves the host's parameters along at once.
+            if (juce::MessageManager::existsAndIsCurrentThread())
+                synchroniseFeel();
         };
         liveGrooveEditor->onSnapshotRestored = [this] (const GrooveSnapshot& snapshot) { restoredIdentity = snapshot; };
     }
@@ -106,7 +118,8 @@ void TactwrightAudioProcessor::setupSystemCallbacks()
 
 void TactwrightAudioProcessor::initializeInputGroove()
 {
-    latencyFollower = std::make_unique<LatencyFollower> (*this);
+    hostFollower = std::make_unique<HostFollower> (*this);
+    feel.onMessageThreadChange = [this] { synchroniseFeel(); };
     inputGroove.onChange = [this]
     {
         grooveChangedSinceRestore.store (true);
@@ -131,13 +144,7 @@ bool TactwrightAudioProcessor::acceptsMidi() const { return true; }
 bool TactwrightAudioProcessor::producesMidi() const { return true; }
 bool TactwrightAudioProcessor::isMidiEffect() const { return true; }
 bool TactwrightAudioProcessor::hasEditor() const { return true; }
-int TactwrightAudioProcessor::getNumPrograms() { return 1; }
-int TactwrightAudioProcessor::getCurrentProgram() { return 0; }
-void TactwrightAudioProcessor::setCurrentProgram (int) {}
 void TactwrightAudioProcessor::changeProgramName (int, const juce::String&) {}
-
-// VST3 hosts see the single program as a program list and reject an unnamed program.
-const juce::String TactwrightAudioProcessor::getProgramName (int) { return "Default"; }
 
 bool TactwrightAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -213,8 +220,8 @@ void TactwrightAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
         readyTimer->startTimer (1000);
     // Nothing to follow before the host prepares to play; an instance that never plays (a scan)
     // starts no timer.
-    if (! latencyFollower->isTimerRunning())
-        latencyFollower->startTimerHz (10);
+    if (! hostFollower->isTimerRunning())
+        hostFollower->startTimerHz (20);
     updateInputGrooveLatency();
 }
 

@@ -5,6 +5,7 @@
 #include "library/TemplateLibrary.h"
 #include "library/VelocityPatterns.h"
 #include "processor/ExternalMidiOutputDevice.h"
+#include "processor/FeelParameters.h"
 #include "processor/GrooveChangeMessage.h"
 #include "processor/HostTimeline.h"
 #include "processor/InputGrooveParameters.h"
@@ -115,6 +116,24 @@ public:
     int getDroppedIncomingEvents() const noexcept { return incomingGroover.droppedEvents(); }
 
     //==============================================================================
+    // Swing, Velocity Depth and Magnetism are host parameters too. Playback follows the parameters
+    // in the very block the host moves them; the engine (what the window shows and the state
+    // saves) catches up on the message thread.
+    FeelParameters& getFeelParameters() noexcept { return feel; }
+    GrooveFeel getFeel() const noexcept { return feel.current(); }
+    void synchroniseFeel(); // message thread
+    // A knob being dragged: the host records the gesture, playback hears every value.
+    void beginFeelGesture (FeelParameters::Control control) { feel.beginGesture (control); }
+    void moveFeelControl (FeelParameters::Control control, float value);
+    void endFeelGesture (FeelParameters::Control control) { feel.endGesture (control); }
+
+    //==============================================================================
+    // The factory grooves are the host's programs, in the browser's order. A program chosen on the
+    // message thread loads at once; one the host sends on another thread is carried out by the
+    // message thread soon after (nothing is allocated where it arrives).
+    int getProgramIndexOf (const juce::String& grooveName) const;
+
+    //==============================================================================
     // Groove operations (message thread)
     void sendGrooveChangeMessage (int type);
     void sendCriticalTemplateChange();
@@ -180,13 +199,16 @@ public:
 
 private:
     class ReadyToSaveTimer;
-    class LatencyFollower;
+    class HostFollower;
 
     void setupSystemCallbacks();
     // A replacement of the whole groove (made by `change`) as one step of the history, or as a
     // preview while browsing.
     void replaceGrooveRecorded (const juce::String& description, const std::function<bool()>& change);
     void adoptRestoredIdentity();
+    // The groove now playing has this name: a factory groove's program becomes the current one.
+    void followProgramOf (const juce::String& grooveName);
+    void carryOutPendingProgram();
     void restoreFromStateXml (const juce::XmlElement& state);
     void restoreFromUnreadableState (const void* data, int sizeInBytes);
     void initializeSystems();
@@ -236,7 +258,11 @@ private:
     IncomingMidiGroover incomingGroover; // audio thread only once prepared
     bool groovedInputLastBlock = false;  // audio thread only
     std::atomic<int> lookAheadSamples { 0 };
-    std::unique_ptr<LatencyFollower> latencyFollower;
+    std::unique_ptr<HostFollower> hostFollower;
+
+    FeelParameters feel { *this };
+    std::atomic<int> currentProgram { 0 };
+    std::atomic<int> pendingProgram { -1 }; // sent on a thread other than the message thread
 
     // Drag-export files waiting for deletion outlive a closed window, but not the plug-in.
     juce::SharedResourcePointer<TemporaryExportFiles> temporaryExportFiles;

@@ -149,3 +149,50 @@ TEST (MainPanelBehaviour, KeysGoToTheRequestsOrOnToTheWindow)
     EXPECT_EQ (undos, 1);
     EXPECT_EQ (redos, 2);
 }
+
+// The knob is the host parameter's control: a drag is one gesture the host records with every
+// value on the way, and automation the host plays moves the knob.
+TEST (MainPanelBehaviour, AKnobDragIsOneHostGestureAndAutomationMovesTheKnob)
+{
+    struct HostRecorder : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { changes.push_back ({ index, value }); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { gestures.push_back ("begin " + juce::String (index)); }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { gestures.push_back ("end " + juce::String (index)); }
+        std::vector<std::pair<int, float>> changes;
+        std::vector<juce::String> gestures;
+    } host;
+
+    TactwrightAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    auto editor = openEditor (processor);
+    auto* panel = editor->getMainPanel();
+    processor.addListener (&host);
+    auto& swing = processor.getFeelParameters().parameter (FeelParameters::swing);
+    const int swingIndex = swing.getParameterIndex();
+
+    auto& knob = *panel->getSwingKnob();
+    knob.mouseDown (syntheticMouseEvent (knob, { 35.0f, 35.0f }, {}, 1, { 35.0f, 35.0f }));
+    knob.mouseDrag (syntheticMouseEvent (knob, { 35.0f, 10.0f }, {}, 1, { 35.0f, 35.0f }));
+    EXPECT_NEAR (swing.get(), 0.25f, 1.0e-5) << "playback hears the knob while it is dragged";
+    EXPECT_NEAR (processor.getLiveGrooveEditor()->getSwingAmount(), 0.25f, 1.0e-5);
+    knob.mouseDrag (syntheticMouseEvent (knob, { 35.0f, -15.0f }, {}, 1, { 35.0f, 35.0f }));
+    knob.mouseUp (syntheticMouseEvent (knob, { 35.0f, -15.0f }, {}, 1, { 35.0f, 35.0f }));
+    processor.removeListener (&host);
+
+    EXPECT_EQ (host.gestures, (std::vector<juce::String> { "begin " + juce::String (swingIndex), "end " + juce::String (swingIndex) }));
+    ASSERT_GE (host.changes.size(), 2u);
+    EXPECT_EQ (host.changes.front().first, swingIndex);
+    EXPECT_NEAR (swing.convertFrom0to1 (host.changes.front().second), 0.25f, 1.0e-5);
+    EXPECT_NEAR (swing.convertFrom0to1 (host.changes.back().second), 0.5f, 1.0e-5);
+    EXPECT_NEAR (processor.getLiveGrooveEditor()->getSwingAmount(), 0.5f, 1.0e-5);
+
+    // Automation on the host's audio thread: the knob follows with the window's timer.
+    auto& magnetism = processor.getFeelParameters().parameter (FeelParameters::magnetism);
+    std::thread audio ([&] { magnetism.setValueNotifyingHost (magnetism.convertTo0to1 (-0.4f)); });
+    audio.join();
+    pumpMessages (120);
+    EXPECT_NEAR (panel->getMagnetismKnob()->getValue(), -0.4f, 1.0e-5);
+    EXPECT_NEAR (processor.getLiveGrooveEditor()->getBeatMagnetism(), -0.4f, 1.0e-5);
+}

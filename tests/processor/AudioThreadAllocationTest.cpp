@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 namespace
 {
@@ -76,4 +77,47 @@ TEST (AudioThread, ProcessBlockAllocatesNothingInSteadyState)
     for (int wait = 0; wait < 200 && ports->deliveries().empty(); ++wait)
         juce::Thread::sleep (10);
     EXPECT_FALSE (ports->deliveries().empty());
+}
+
+// Automation of the feel every block, and a program change arriving on the audio thread.
+TEST (AudioThread, AutomationAndProgramChangesAllocateNothing)
+{
+    TactwrightAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, 64);
+    processor.prepareToPlay (48000.0, 64);
+    for (int step = 0; step < 64; ++step)
+        processor.editStep (step, step % 3 == 0 ? 1.0f : 0.5f, 0.0f); // a spread for the depth to work on
+
+    ScriptedPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    auto& feel = processor.getFeelParameters();
+
+    long counted = -1;
+    int notes = 0;
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> audio (2, 64);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        allocations = 0;
+        counting = true;
+        for (int b = 0; b < 3000; ++b)
+        {
+            for (const auto control : { FeelParameters::swing, FeelParameters::velocityDepth, FeelParameters::magnetism })
+                feel.parameter (control).setValueNotifyingHost ((float) ((b * 7 + (int) control * 13) % 100) / 99.0f);
+            if (b == 1500)
+                processor.setCurrentProgram (12);
+            playHead.ppq = b * 64.0 / 24000.0;
+            midi.clear();
+            processor.processBlock (audio, midi);
+            notes += midi.getNumEvents();
+        }
+        counting = false;
+        counted = allocations.load();
+    });
+    audio.join();
+    processor.setPlayHead (nullptr);
+
+    EXPECT_EQ (counted, 0);
+    EXPECT_GT (notes, 0);
 }

@@ -120,10 +120,10 @@ TEST (HostState, FreshInstanceSavesNothingUntilReadyThenTheWholeDefaultGroove)
         EXPECT_EQ (xml->getAttributeName (140 + 2 * step), "baseTiming_" + juce::String (step));
     }
     const char* const tail[] = { "hasCustomGroove", "currentTemplate", "velocityPatternDepth", "selectedGroove2", "selectedCombinationMethod",
-                                 "playbackMode", "inputQuantize", "inputTiming", "inputVelocity" };
-    for (int i = 0; i < 9; ++i)
+                                 "playbackMode", "inputQuantize", "inputTiming", "inputVelocity", "currentProgram" };
+    for (int i = 0; i < 10; ++i)
         EXPECT_EQ (xml->getAttributeName (267 + i), tail[i]);
-    EXPECT_EQ (xml->getNumAttributes(), 276);
+    EXPECT_EQ (xml->getNumAttributes(), 277);
     EXPECT_EQ (xml->getStringAttribute ("playbackMode"), "generate");
     EXPECT_EQ (xml->getStringAttribute ("activeSteps"), "64");
     EXPECT_EQ (xml->getStringAttribute ("hasCustomGroove"), "1");

@@ -318,16 +318,9 @@ TEST (InputGrooveMode, ModeAndAmountsAreSavedWithTheProjectAndOldProjectsGenerat
     EXPECT_EQ (restored.processor.getLatencySamples(), 0);
 }
 
-TEST (InputGrooveMode, TheFourHostParametersAndNothingElse)
+TEST (InputGrooveMode, ModeAndAmountsShowAsHostsShowThem)
 {
     TactwrightAudioProcessor processor;
-    juce::StringArray names;
-    for (auto* parameter : processor.getParameters())
-    {
-        names.add (parameter->getName (64));
-        EXPECT_TRUE (parameter->isAutomatable());
-    }
-    EXPECT_EQ (names, (juce::StringArray { "Mode", "Quantize", "Timing", "Velocity" }));
     auto& parameters = processor.getInputGrooveParameters();
     EXPECT_EQ (parameters.modeParameter().getCurrentValueAsText(), "Generate");
     EXPECT_EQ (parameters.timingParameter().getCurrentValueAsText(), "100%");

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST (ProcessorLifecycle, IdentityBusesAndPrograms)
+TEST (ProcessorLifecycle, IdentityBusesAndParameters)
 {
     TactwrightAudioProcessor processor;
     EXPECT_EQ (processor.getName(), "Pulsekin");
@@ -11,10 +11,14 @@ TEST (ProcessorLifecycle, IdentityBusesAndPrograms)
     EXPECT_TRUE (processor.isMidiEffect());
     EXPECT_TRUE (processor.hasEditor());
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
-    EXPECT_EQ (processor.getNumPrograms(), 1);
-    EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_FALSE (processor.getProgramName (0).isEmpty());
-    EXPECT_EQ (processor.getParameters().size(), 4) << "the playback mode and its three amounts";
+    juce::StringArray names;
+    for (auto* parameter : processor.getParameters())
+    {
+        names.add (parameter->getName (64));
+        EXPECT_TRUE (parameter->isAutomatable());
+    }
+    // Appended in this order: hosts that address parameters by index keep their automation.
+    EXPECT_EQ (names, (juce::StringArray { "Mode", "Quantize", "Timing", "Velocity", "Swing", "Velocity Depth", "Magnetism" }));
     EXPECT_EQ (processor.getBusCount (true), 1);
     EXPECT_EQ (processor.getBusCount (false), 1);
     EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
