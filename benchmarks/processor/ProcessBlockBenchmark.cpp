@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 extern std::atomic<long long> benchmarkAllocationCount;
 
 namespace
@@ -23,7 +25,9 @@ public:
 };
 
 // Plays blocks of the given size, reporting heap allocations and groove-lock waits per call.
-void measureProcessBlock (benchmark::State& state, TactwrightAudioProcessor& processor, int blockSize)
+// `beforeBlock`, when given, runs before each block as a host's automation would.
+void measureProcessBlock (benchmark::State& state, TactwrightAudioProcessor& processor, int blockSize,
+                          const std::function<void (long long)>& beforeBlock = {})
 {
     processor.setRateAndBufferSizeDetails (48000.0, blockSize);
     processor.prepareToPlay (48000.0, blockSize);
@@ -37,8 +41,11 @@ void measureProcessBlock (benchmark::State& state, TactwrightAudioProcessor& pro
 
     const auto allocationsBefore = benchmarkAllocationCount.load();
     const auto waitsBefore = AudioThreadScopedLock::waitCounter().load();
+    long long block = 0;
     for (auto _ : state)
     {
+        if (beforeBlock)
+            beforeBlock (block++);
         midi.clear();
         processor.processBlock (audio, midi);
         benchmark::DoNotOptimize (midi.getNumEvents());
@@ -73,6 +80,27 @@ void processBlockFourDenseBlocks (benchmark::State& state)
     if (processor.getGroupedBlocks().size() != 4)
         state.SkipWithError ("blocks were not created");
     measureProcessBlock (state, processor, static_cast<int> (state.range (0)));
+}
+
+// Swing set before every block as host automation sets it (range(1) = 1: a new value each block,
+// which playback applies itself; 0: the same value, already in the groove), on a groove with
+// velocities to spread and Magnetism on too.
+void processBlockSwingAutomated (benchmark::State& state)
+{
+    TactwrightAudioProcessor processor;
+    for (int step = 0; step < 64; ++step)
+        processor.editStep (step, step % 4 == 0 ? 1.0f : 0.6f, 0.0f);
+    processor.setSwing (0.3f);
+    processor.setBeatMagnetism (0.2f);
+    // setValue: the parameter as the wrapper's automation leaves it, without the listener that
+    // would bake it on this (the message) thread.
+    juce::AudioProcessorParameter& swing = processor.getFeelParameters().parameter (FeelParameters::swing);
+    const float steady = swing.getValue();
+    const bool automated = state.range (1) != 0;
+    measureProcessBlock (state, processor, static_cast<int> (state.range (0)), [&] (long long block)
+    {
+        swing.setValue (automated ? steady + 0.001f * (float) (1 + block % 50) : steady);
+    });
 }
 
 // Groove-the-input mode, 64-sample blocks with 16 notes coming in each, and the mode switched as
@@ -120,3 +148,4 @@ void processBlockGroovingInput (benchmark::State& state)
 BENCHMARK (processBlockDefaultGroove)->Arg (512)->Arg (64);
 BENCHMARK (processBlockGroovingInput)->Arg (0)->Arg (1)->Arg (16);
 BENCHMARK (processBlockFourDenseBlocks)->Arg (64)->Arg (512);
+BENCHMARK (processBlockSwingAutomated)->ArgNames ({ "block", "automated" })->Args ({ 64, 0 })->Args ({ 64, 1 })->Args ({ 512, 0 })->Args ({ 512, 1 });

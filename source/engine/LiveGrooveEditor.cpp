@@ -69,12 +69,12 @@ void LiveGrooveEditor::generateMidiGrooveFromProcessor (juce::MidiBuffer& midi, 
     const double notesFrom = notesFromSixteenths.value_or (positionSixteenths);
     sampleRate.store (hostSampleRate, std::memory_order_relaxed);
 
-    // After a jump, a loop or a new groove, carried note-offs go out at the start of this block
-    // instead of at times that no longer hold.
+    // After a jump or a loop, carried note-offs go out at the start of this block instead of at
+    // times that no longer hold.
     auto& noteOffs = playbackScratch.noteOffs;
     const double samplesPerSixteenth = hostSampleRate * 15.0 / hostTempo;
     const double oneSample = samplesPerSixteenth > 0.0 ? 1.0 / samplesPerSixteenth : 0.0;
-    noteOffs.followTimeline (notesFrom, positionSixteenths + numSamples * oneSample, oneSample, manager->getPublishCount());
+    noteOffs.followTimeline (notesFrom, positionSixteenths + numSamples * oneSample, oneSample);
 
     const bool rendered = withActiveGrooveLocked ([&] (const GrooveTemplate& groove)
     {

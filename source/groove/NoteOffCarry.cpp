@@ -40,11 +40,10 @@ std::int64_t NoteOffCarry::sampleOf (double dueAtSixteenths) const noexcept
     return static_cast<std::int64_t> (std::floor (std::clamp (sample, -1.0e15, 1.0e15) + 1.0e-3));
 }
 
-void NoteOffCarry::followTimeline (double position, double nextPosition, double tolerance, std::uint64_t grooveGeneration) noexcept
+void NoteOffCarry::followTimeline (double position, double nextPosition, double tolerance) noexcept
 {
-    if (count > 0 && (grooveGeneration != generation || ! (std::abs (position - expectedPosition) <= tolerance)))
+    if (count > 0 && ! (std::abs (position - expectedPosition) <= tolerance))
         flushRequested = true;
-    generation = grooveGeneration;
     expectedPosition = nextPosition;
 }
 

@@ -37,9 +37,10 @@ public:
 
     // Audio thread, before each block. Carried note-offs belong to the timeline they started on:
     // when this block does not start where the last one ended (within `tolerance`, in the same
-    // unit as the positions: a seek, a loop, a tempo jump) or the groove was replaced since
-    // (`grooveGeneration` changed), the next emitDue switches every sounding note off at once.
-    void followTimeline (double position, double nextPosition, double tolerance, std::uint64_t grooveGeneration) noexcept;
+    // unit as the positions: a seek, a loop, a tempo jump), the next emitDue switches every
+    // sounding note off at once. A groove edited or automated while a note sounds lets it finish
+    // (or end where the next note begins): cutting it would click on every change.
+    void followTimeline (double position, double nextPosition, double tolerance) noexcept;
 
 private:
     std::int64_t sampleOf (double dueAtSixteenths) const noexcept;
@@ -48,7 +49,6 @@ private:
     size_t count = 0;
     bool flushRequested = false;
     double expectedPosition = 0.0;
-    std::uint64_t generation = 0;
     double blockStart = 0.0;
     double samplesPerSixteenth = 6000.0;
 };

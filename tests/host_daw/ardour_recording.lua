@@ -42,8 +42,9 @@ end
 -- Connects `source`'s MIDI output to `recorder`'s input alone, records for `seconds` from the
 -- start of the session (or from `startSample`) and stops. With `locate` ({ after = seconds, to =
 -- sample }) the transport rolls from there, moves to `to` while rolling, and what plays after
--- that is recorded (Ardour ends a recording at a locate).
-function recording.recordFor (source, recorder, seconds, startSample, locate)
+-- that is recorded (Ardour ends a recording at a locate). With `midway` ({ after = seconds, run =
+-- function }) the function runs that long into the roll, as a user's change while it plays.
+function recording.recordFor (source, recorder, seconds, startSample, locate, midway)
 	recorder:input ():disconnect_all (nil)
 	source:output ():disconnect_all (nil)
 	assert (source:output ():midi (0):connect (recorder:input ():midi (0):name ()) == 0, "ports not connected")
@@ -69,6 +70,11 @@ function recording.recordFor (source, recorder, seconds, startSample, locate)
 		waitUntil (function () return Session:transport_rolling () and Session:transport_sample () >= locate.to end)
 		Session:maybe_enable_record (false)
 		seconds = seconds - locate.after
+	end
+	if midway then
+		ARDOUR.LuaAPI.usleep (math.floor (midway.after * 1000000))
+		midway.run ()
+		seconds = seconds - midway.after
 	end
 	ARDOUR.LuaAPI.usleep (math.floor (seconds * 1000000))
 	Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)

@@ -16,6 +16,14 @@ built VST3 and LV2 at 256 and 1024-sample buffers, one case per run:
           own step's offset, lengths kept. The VST3 is switched to the mode through its host
           parameters; Ardour shows JUCE's LV2 parameters as properties its Lua API cannot set, so
           the LV2's saved project holds the mode.
+  presets every factory groove listed among the plug-in's presets, in the program order the LV2
+          manifest gives (the VST3's program numbers and the LV2's preset URIs both follow it), and
+          none that is not a factory groove; then 12BitClassic67 loaded through Ardour's Lua API:
+          every offbeat 7/24 of a step late (that groove's own timing), the downbeats on the grid,
+          and the VST3 and the LV2 recordings alike;
+  automation  Swing set to 50 % through ARDOUR.LuaAPI.set_processor_param while playing: the notes
+          before on the straight grid, from the change on every offbeat an eighth of a step late
+          (VST3 only: Ardour's Lua API cannot set the LV2's parameters, which JUCE makes properties).
 
 How many notes to expect comes from what was recorded (its first and last note), so a busy machine
 that records a little less does not fail the test; a missing note in between does.
@@ -38,8 +46,19 @@ LENGTH = 0.225
 EXACT = 0.0011  # beats: Ardour keeps times in 1/1920 beat; a note is where it belongs or it is not
 SWING = 0.3
 INPUT_TIMINGS = {5: 0.4, 10: -0.3}
+PRESET_TO_LOAD = "12BitClassic67"
+PRESET_OFFBEAT = 7.0 / 24.0  # 12BitClassic67's offbeats, in steps
+AUTOMATED_SWING = 0.125       # Swing at 50 %: a quarter step at 100 %
 
 here = os.path.dirname(os.path.abspath(__file__))
+
+
+def preset_names(lv2_bundle):
+    """The programs in order, as the LV2 manifest (written from them) lists its presets."""
+    with open(os.path.join(lv2_bundle, "manifest.ttl")) as f:
+        text = f.read()
+    found = re.findall(r'<[^>]*:preset(\d+)>\s*a pset:Preset ;.*?rdfs:label "([^"]*)"', text, re.S)
+    return [label for _, label in sorted(found, key=lambda p: int(p[0]))]
 
 
 def run(env, case, phase, plugin_format, session, buffer_size):
@@ -161,6 +180,50 @@ def check_input(notes):
     return problems
 
 
+def check_offbeats(notes, offbeat_steps):
+    """Downbeats on the grid, every offbeat `offbeat_steps` of a step late."""
+    problems = []
+    for _, start, _, _ in notes:
+        step = round(start / STEP - offbeat_steps / 2)
+        expected = (step + (offbeat_steps if step % 2 else 0.0)) * STEP
+        if abs(start - expected) > EXACT:
+            problems.append("note at %.4f, expected %.4f" % (start, expected))
+    return problems
+
+
+def check_presets(output, names, plugin_format):
+    listed = dict(line.split()[1:3] for line in output.splitlines() if line.startswith("PRESET "))
+    problems = []
+    for index, name in enumerate(names):
+        uri = listed.get(name, "-")
+        number = re.search(r"(\d+)$", uri)
+        # The VST3's program numbers count from 0, the LV2's preset URIs from 1.
+        expected = index if plugin_format == "VST3" else index + 1
+        if not number or int(number.group(1)) != expected:
+            problems.append("preset %s listed as %s, expected number %d" % (name, uri, expected))
+    if listed.get("Straight", "-") != "-":
+        problems.append("Straight, not a factory groove, is listed as a preset")
+    if len(names) != 71:
+        problems.append("%d programs in the manifest, expected 71" % len(names))
+    return problems
+
+
+def check_automation(notes):
+    swung = [n for n in notes if off_grid(n[1]) > EXACT]
+    if not swung:
+        return ["no note moved after Swing was set"]
+    change = swung[0][1]
+    problems = check_grid([n for n in notes if n[1] < change], first_expected=0.0)
+    problems += check_offbeats([n for n in notes if n[1] >= change - STEP], AUTOMATED_SWING)
+    # A change while a note sounds must not cut it: each lasts its length or until the next begins.
+    for a, b in zip(notes, notes[1:]):
+        if abs(a[2] - min(LENGTH, b[1] - a[1])) > EXACT:
+            problems.append("note at %.4f lasts %.4f, the next begins at %.4f" % (a[1], a[2], b[1]))
+    if not 2.0 <= change <= 5.0:
+        problems.append("the first swung note is at %.4f, expected about 1.5 s (beat 3) into the roll" % change)
+    return problems
+
+
 def check(case, notes):
     if len(notes) < 4:
         return ["%d notes recorded" % len(notes)]
@@ -187,6 +250,9 @@ def main():
     case = sys.argv[1]
     vst3_bundle, lv2_bundle, scratch = (os.path.abspath(a) for a in sys.argv[2:])
     env = prepare(scratch, vst3_bundle, lv2_bundle)
+    names = preset_names(lv2_bundle)
+    env.update({"PULSEKIN_PRESET_NAMES": "|".join(names), "PULSEKIN_PRESET_TO_LOAD": PRESET_TO_LOAD})
+    loaded = []
     failures = []
     for plugin_format in ("VST3", "LV2"):
         for buffer_size in BUFFER_SIZES:
@@ -196,6 +262,8 @@ def main():
             if "CREATED" not in created:
                 print(created)
                 failures.append("%s: the session was not created" % what)
+                continue
+            if case == "automation" and plugin_format == "LV2":
                 continue
             if case == "loop":
                 make_loop(session)
@@ -212,11 +280,33 @@ def main():
                 failures.append("%s: the Ardour session did not finish" % what)
                 continue
             notes = notes_in(output)
-            problems = check_loop(takes_in(output)) if case == "loop" else check(case, notes)
+            if case == "loop":
+                problems = check_loop(takes_in(output))
+            elif case == "presets":
+                problems = check_presets(output, names, plugin_format) + check_offbeats(notes, PRESET_OFFBEAT)
+                if len(notes) < 16:
+                    problems.append("%d notes recorded" % len(notes))
+                loaded.append(notes)
+            elif case == "automation":
+                problems = check_automation(notes)
+            else:
+                problems = check(case, notes)
             print("%s: %d notes from %.4f to %.4f, %d problems" % (what, len(notes), notes[0][1] if notes else -1,
                                                                    notes[-1][1] if notes else -1, len(problems)))
-            print("  " + ", ".join("%d@%.4f/%.4f" % (n[0], n[1], n[2]) for n in notes[:10]))
+            shown = notes[:10]
+            if case == "automation":  # around the change
+                first_swung = next((i for i, n in enumerate(notes) if off_grid(n[1]) > EXACT), 0)
+                shown = notes[max(0, first_swung - 4):first_swung + 4]
+            print("  " + ", ".join("%d@%.4f/%.4f" % (n[0], n[1], n[2]) for n in shown))
             failures += ["%s: %s" % (what, p) for p in problems]
+    # The same preset plays the same in both formats over what both recorded.
+    if len(loaded) > 1:
+        common = min(len(n) for n in loaded)
+        for other in loaded[1:]:
+            for a, b in zip(loaded[0][:common], other[:common]):
+                if abs(a[1] - b[1]) > EXACT:
+                    failures.append("presets: the formats differ at %.4f / %.4f" % (a[1], b[1]))
+                    break
     finish(failures)
 
 

@@ -8,7 +8,10 @@
 --             every recorded note printed.
 -- Cases: "start" (from beat 1.1), "locate" (from 0, to beat 17.1 while rolling), "tempo", "swing" (from 0), "input" (Groove the input through the
 -- host parameters, from 0), "loop" (looping beats 0 to 7.9: the create phase saves the range, the
--- caller makes it the loop, since Ardour's Lua API cannot).
+-- caller makes it the loop, since Ardour's Lua API cannot), "presets" (each factory groove named in
+-- PULSEKIN_PRESET_NAMES, "|" between names, looked up among the plug-in's presets and printed as
+-- "PRESET <label> <uri>"; then PULSEKIN_PRESET_TO_LOAD loaded through Ardour and played from 0),
+-- "automation" (Swing set through the host's parameter while playing from 0: to 50 % after 1.5 s).
 -- Other arguments: PULSEKIN_ARDOUR_FORMAT ("VST3" or "LV2"), PULSEKIN_ARDOUR_BUFFER (samples),
 -- PULSEKIN_ARDOUR_SESSION (the session folder), PULSEKIN_ARDOUR_HELPERS (ardour_recording.lua).
 
@@ -94,6 +97,33 @@ if case == "input" then
 	ARDOUR.LuaAPI.usleep (1000000) -- the look-ahead reaches the host as latency
 end
 
+if case == "presets" then
+	local plugin = pulsekin:to_insert ():plugin (0)
+	for name in string.gmatch (os.getenv ("PULSEKIN_PRESET_NAMES"), "[^|]+") do
+		local preset = plugin:preset_by_label (name)
+		print (string.format ("PRESET %s %s", name, preset and preset.uri or "-"))
+	end
+	local absent = plugin:preset_by_label ("Straight")
+	print ("PRESET Straight " .. (absent and absent.uri or "-"))
+	local chosen = plugin:preset_by_label (os.getenv ("PULSEKIN_PRESET_TO_LOAD"))
+	assert (chosen and plugin:load_preset (chosen), "the preset did not load")
+	ARDOUR.LuaAPI.usleep (500000)
+end
+
+-- Swing, found by the name the host shows, set as a control surface or the generic editor sets it
+-- (a VST3 parameter is normalised: 0.75 of -100 % ... 100 % is 50 %).
+local function setSwingToHalf ()
+	local insert = pulsekin:to_insert ()
+	for i = 0, insert:plugin (0):parameter_count () - 1 do
+		if insert:plugin (0):parameter_label (i) == "Swing" then
+			assert (ARDOUR.LuaAPI.set_processor_param (pulsekin, i, 0.75), "Swing not set")
+			print ("SWING SET")
+			return
+		end
+	end
+	error ("no Swing parameter")
+end
+
 if case == "start" then
 	recording.recordFor (source, recorder, 2.0, math.floor (1.1 * samplesPerBeat))
 elseif case == "locate" then
@@ -102,6 +132,8 @@ elseif case == "loop" then
 	assert (Session:locations ():auto_loop_location (), "no loop range")
 	Session:request_play_loop (true, false)
 	recording.recordFor (source, recorder, 6.0)
+elseif case == "automation" then
+	recording.recordFor (source, recorder, 4.5, 0, nil, { after = 1.5, run = setSwingToHalf })
 elseif case == "tempo" then
 	recording.recordFor (source, recorder, 6.5)
 else

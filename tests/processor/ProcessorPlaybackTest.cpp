@@ -258,7 +258,7 @@ TEST (ProcessorPlayback, NoteLengthsDoNotDependOnTheBufferSize)
     EXPECT_EQ (at (4), std::pair (12000, 0x90));
 }
 
-TEST (ProcessorPlayback, StopSeekLoopAndGrooveChangesLeaveNoNoteSounding)
+TEST (ProcessorPlayback, StopSeekAndLoopEndTheSoundingNoteAGrooveChangeLetsItFinish)
 {
     Timeline run (512);
     shapeGroove (run.h.processor);
@@ -287,11 +287,19 @@ TEST (ProcessorPlayback, StopSeekLoopAndGrooveChangesLeaveNoNoteSounding)
     run.play (2, 6000.0 - 1024.0); // a loop back
     expectEndsAt (jump, "loop");
 
+    // A groove edited or automated under a sounding note does not cut it (that would click on
+    // every change): it ends where the new groove's next note begins.
     run.play (1, 7700.0); // step 1 starts 0.3 late, at 7800
     run.h.processor.loadTemplate ("Straight");
     jump = run.elapsed;
-    run.play (1, 7700.0 + 512.0); // the groove changed under the sounding note
-    expectEndsAt (jump, "groove change");
+    run.play (8, 7700.0 + 512.0);
+    const auto next = std::find_if (run.events.begin(), run.events.end(), [jump] (const CapturedEvent& e) { return e.sample >= jump; });
+    ASSERT_NE (next, run.events.end());
+    EXPECT_EQ (next->status, 0x80);
+    EXPECT_EQ (next->sample, jump + (12000 - (7700 + 512))) << "Straight's step 2, at 12000";
+    ASSERT_NE (next + 1, run.events.end());
+    EXPECT_EQ ((next + 1)->status, 0x90);
+    EXPECT_EQ ((next + 1)->sample, next->sample);
 
     run.play (1, 120000.0); // a seek that lands in silence between notes
     run.stop();
