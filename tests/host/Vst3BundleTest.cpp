@@ -110,7 +110,7 @@ void expectStraightSixteenths (const Scenario& s)
 }
 } // namespace
 
-TEST (Vst3Bundle, LoadsWithItsIdentityBusesAndTheModeParameters)
+TEST (Vst3Bundle, LoadsWithItsIdentityBusesParametersAndPrograms)
 {
     auto plugin = loadBuiltPlugin (48000.0, 512);
     ASSERT_NE (plugin, nullptr);
@@ -128,17 +128,126 @@ TEST (Vst3Bundle, LoadsWithItsIdentityBusesAndTheModeParameters)
     EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
     EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
 
-    // The playback mode and its three amounts, and besides them at most the host-side bypass
-    // switch every VST3 carries.
-    juce::StringArray names;
+    // The playback mode and its three amounts, the three feel controls, and besides them the
+    // host-side bypass switch every VST3 carries and the program list's own parameter.
+    juce::StringArray names, texts;
     for (auto* parameter : plugin->getParameters())
-        if (parameter->getName (64) != "Bypass")
+        if (parameter->getName (64) != "Bypass" && parameter->getName (64) != "Program")
         {
             names.add (parameter->getName (64));
+            texts.add (parameter->getCurrentValueAsText());
             EXPECT_TRUE (parameter->isAutomatable()) << parameter->getName (64);
         }
-    EXPECT_EQ (names, (juce::StringArray { "Mode", "Quantize", "Timing", "Velocity" }));
-    EXPECT_LE (plugin->getParameters().size(), 5);
+    EXPECT_EQ (names, (juce::StringArray { "Mode", "Quantize", "Timing", "Velocity", "Swing", "Velocity Depth", "Magnetism" }));
+    EXPECT_EQ (texts, (juce::StringArray { "Generate", "100%", "100%", "100%", "0%", "100.0%", "0%" }));
+    EXPECT_LE (plugin->getParameters().size(), 9);
+
+    // The factory grooves as the program list.
+    ASSERT_EQ (plugin->getNumPrograms(), 71);
+    EXPECT_EQ (plugin->getProgramName (0), "12BitClassic50");
+    EXPECT_EQ (plugin->getProgramName (17), "12BitClassic67");
+    EXPECT_EQ (plugin->getProgramName (70), "VintageSampler67");
+}
+
+namespace
+{
+juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (64) == name)
+            return parameter;
+    return nullptr;
+}
+
+// Offsets of the notes from their sixteenth, in sixteenths, by the sixteenth's place in the beat.
+std::vector<double> offbeatOffsets (const std::vector<HostedMidiEvent>& events, double samplesPerSixteenth)
+{
+    std::vector<double> offsets;
+    for (const auto& event : events)
+        if (event.message.isNoteOn())
+        {
+            const double sixteenths = (double) event.sample / samplesPerSixteenth;
+            if (std::lround (std::floor (sixteenths + 0.5)) % 2 == 1)
+                offsets.push_back (sixteenths - std::floor (sixteenths + 0.5));
+        }
+    return offsets;
+}
+} // namespace
+
+// A program chosen as a host chooses it, and Swing moved as host automation moves it, both heard.
+TEST (Vst3Bundle, AProgramAndSwingAutomationChangeWhatPlays)
+{
+    auto plugin = loadBuiltPlugin (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    static constexpr double samplesPerSixteenth = 6000.0;
+    constexpr int blocksPerBar = 192; // 500-sample blocks: each run starts on a bar line
+
+    HostTransport transport;
+    for (const double offset : offbeatOffsets (playBlocks (*plugin, transport, blocksPerBar, 500), samplesPerSixteenth))
+        EXPECT_NEAR (offset, 0.0, 1.0 / samplesPerSixteenth) << "the default groove is straight";
+
+    plugin->setCurrentProgram (17); // 12BitClassic67: every offbeat 7/24 of a step late
+    for (int wait = 0; wait < 50 && plugin->getCurrentProgram() != 17; ++wait)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (plugin->getCurrentProgram(), 17);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    // The groove keeps its timing as a float (7/24 a hair under) and a note's sample is truncated:
+    // 1749.9999 samples after its line is sample 1749.
+    const auto samplesLate = [] (float timing) { return std::trunc ((double) timing * samplesPerSixteenth + 1.0e-6) / samplesPerSixteenth; };
+    const float late = 7.0f / 24.0f;
+    const auto programmed = offbeatOffsets (playBlocks (*plugin, transport, blocksPerBar, 500), samplesPerSixteenth);
+    ASSERT_GE (programmed.size(), 6u);
+    for (const double offset : programmed)
+        EXPECT_NEAR (offset, samplesLate (late), 1.0e-9);
+
+    // Swing at 50 % on top: a further eighth of a step, heard in the very next block.
+    auto* swing = parameterNamed (*plugin, "Swing");
+    ASSERT_NE (swing, nullptr);
+    swing->setValueNotifyingHost (0.75f);
+    EXPECT_EQ (swing->getCurrentValueAsText(), "50%");
+    const auto swung = offbeatOffsets (playBlocks (*plugin, transport, blocksPerBar, 500), samplesPerSixteenth);
+    ASSERT_GE (swung.size(), 6u);
+    for (const double offset : swung)
+        EXPECT_NEAR (offset, samplesLate (late + 0.5f * 0.25f), 1.0e-9);
+    plugin->releaseResources();
+}
+
+// Every parameter, the program included, set to random values between blocks while playing, as a
+// validator's parameter fuzzing does: every event stays well formed and no note is left sounding.
+TEST (Vst3Bundle, ParameterFuzzingWhilePlayingKeepsTheOutputWellFormed)
+{
+    auto plugin = loadBuiltPlugin (48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    juce::Random random (20261214);
+    HostTransport transport;
+    juce::MidiBuffer incoming;
+    incoming.addEvent (juce::MidiMessage::noteOn (2, 50, (juce::uint8) 90), 17);
+    incoming.addEvent (juce::MidiMessage::noteOff (2, 50), 200);
+
+    int active = 0;
+    for (int round = 0; round < 60; ++round)
+    {
+        for (auto* parameter : plugin->getParameters())
+            if (parameter->getName (64) != "Bypass" && random.nextInt (3) == 0)
+                parameter->setValueNotifyingHost (random.nextFloat());
+        if (random.nextInt (10) == 0)
+            plugin->setCurrentProgram (random.nextInt (plugin->getNumPrograms()));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (random.nextInt (3) == 0 ? 30 : 1);
+        for (const auto& event : playBlocks (*plugin, transport, 8, 256, incoming))
+        {
+            const auto& m = event.message;
+            ASSERT_TRUE (m.isNoteOnOrOff()) << m.getDescription();
+            EXPECT_TRUE (m.getNoteNumber() >= 0 && m.getNoteNumber() < 128);
+            EXPECT_GE (event.offsetInBlock, 0);
+            EXPECT_LT (event.offsetInBlock, 256);
+            active += m.isNoteOn() ? 1 : -1;
+        }
+    }
+    transport.playing = false;
+    for (const auto& event : playBlocks (*plugin, transport, 2, 256))
+        active += event.message.isNoteOn() ? 1 : -1;
+    EXPECT_EQ (active, 0) << "notes left sounding";
+    plugin->releaseResources();
 }
 
 TEST (Vst3Bundle, PlaysEverySixteenthLockedToTheHost)
