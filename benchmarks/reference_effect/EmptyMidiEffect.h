@@ -3,8 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // The yardstick for Pulsekin's own cost: a JUCE MIDI effect that does nothing, with the same buses,
-// MIDI settings and host parameters (a choice and three percentages, so the wrapper's work per
-// parameter counts on both sides), measured in the same run.
+// MIDI settings, host parameters (a choice and six amounts) and program list (71 programs) as
+// Pulsekin, so the wrapper's work per parameter counts on both sides, measured in the same run.
 class EmptyMidiEffect : public juce::AudioProcessor
 {
 public:
@@ -14,7 +14,7 @@ public:
                                     .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     {
         addParameter (new juce::AudioParameterChoice ({ "mode", 1 }, "Mode", { "A", "B" }, 0));
-        for (const char* name : { "First", "Second", "Third" })
+        for (const char* name : { "First", "Second", "Third", "Fourth", "Fifth", "Sixth" })
             addParameter (new juce::AudioParameterFloat ({ juce::String (name).toLowerCase(), 1 }, name, 0.0f, 100.0f, 100.0f));
     }
 
@@ -29,10 +29,10 @@ public:
     bool isMidiEffect() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
     bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
+    int getNumPrograms() override { return 71; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return "Default"; }
+    const juce::String getProgramName (int index) override { return "Program " + juce::String (index + 1); }
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}

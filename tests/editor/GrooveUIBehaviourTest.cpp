@@ -196,3 +196,17 @@ TEST (MainPanelBehaviour, AKnobDragIsOneHostGestureAndAutomationMovesTheKnob)
     EXPECT_NEAR (panel->getMagnetismKnob()->getValue(), -0.4f, 1.0e-5);
     EXPECT_NEAR (processor.getLiveGrooveEditor()->getBeatMagnetism(), -0.4f, 1.0e-5);
 }
+
+// A program the host chooses is shown in the window, as a choice in the browser is.
+TEST (MainPanelBehaviour, AProgramChosenInTheHostShowsInTheWindow)
+{
+    TactwrightAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    auto editor = openEditor (processor);
+    auto* panel = editor->getMainPanel();
+
+    processor.setCurrentProgram (30);
+    pumpMessages();
+    EXPECT_EQ (panel->getGrooveASelector()->getText(), processor.getProgramName (30));
+    EXPECT_EQ (processor.getCurrentTemplateName(), processor.getProgramName (30));
+}
