@@ -74,7 +74,27 @@ void LiveGrooveEditor::generateMidiGrooveFromProcessor (juce::MidiBuffer& midi, 
     auto& noteOffs = playbackScratch.noteOffs;
     const double samplesPerSixteenth = hostSampleRate * 15.0 / hostTempo;
     const double oneSample = samplesPerSixteenth > 0.0 ? 1.0 / samplesPerSixteenth : 0.0;
-    noteOffs.followTimeline (notesFrom, positionSixteenths + numSamples * oneSample, oneSample);
+    const double blockEnd = positionSixteenths + numSamples * oneSample;
+    noteOffs.followTimeline (notesFrom, blockEnd, oneSample);
+
+    // Most blocks of a short buffer hold no note: when the last block showed that none can start
+    // before this one ends (same groove, same feel, the timeline carried on), only the carried
+    // note-offs due here go out, without touching the groove.
+    auto& quiet = quietSpan;
+    const auto publishCount = manager->getPublishCount();
+    const GrooveFeel feel = liveFeel != nullptr ? *liveFeel : GrooveFeel {};
+    const bool stillQuiet = quiet.known && quiet.publishCount == publishCount && quiet.hasFeel == (liveFeel != nullptr)
+                            && feel.sameTimingAs (quiet.feel) && feel.sameVelocityAs (quiet.feel)
+                            && std::abs (notesFrom - quiet.expectedPosition) <= oneSample
+                            && blockEnd - 1.0e-6 * oneSample <= quiet.until && std::isfinite (blockEnd);
+    quiet.expectedPosition = blockEnd;
+    if (stillQuiet && samplesPerSixteenth > 0.0)
+    {
+        midi.clear();
+        noteOffs.beginBlock (positionSixteenths, samplesPerSixteenth);
+        noteOffs.emitDue (midi, numSamples);
+        return;
+    }
 
     const bool rendered = withActiveGrooveLocked ([&] (const GrooveTemplate& groove)
     {
@@ -83,10 +103,17 @@ void LiveGrooveEditor::generateMidiGrooveFromProcessor (juce::MidiBuffer& midi, 
     });
     if (! rendered)
         noteOffs.releaseAll (midi, 0);
+
+    quiet.known = rendered && playbackScratch.quietUntilKnown;
+    quiet.until = playbackScratch.quietUntil;
+    quiet.publishCount = publishCount;
+    quiet.feel = feel;
+    quiet.hasFeel = liveFeel != nullptr;
 }
 
 void LiveGrooveEditor::releaseSoundingNotes (juce::MidiBuffer& midi) noexcept
 {
+    quietSpan.known = false;
     playbackScratch.noteOffs.releaseAll (midi, 0);
 }
 
@@ -636,5 +663,6 @@ void LiveGrooveEditor::setSampleRateAndBlockSize (double newSampleRate, int newB
     sampleRate.store (newSampleRate);
     blockSize = newBlockSize;
     playbackScratch.prepare();
+    quietSpan = {};
 }
 

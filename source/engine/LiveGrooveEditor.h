@@ -194,6 +194,16 @@ private:
 
     // Owned by the audio thread once prepared; sized on the message thread.
     PlaybackScratch playbackScratch;
+    // Audio thread: what the last generated block showed about the blocks after it.
+    struct QuietSpan
+    {
+        bool known = false;
+        double until = 0.0;            // no note starts before this timeline sixteenth
+        double expectedPosition = 0.0; // where the next block continues the timeline
+        std::uint64_t publishCount = 0;
+        GrooveFeel feel;
+        bool hasFeel = false;
+    } quietSpan;
 };
 
 template <typename Use>

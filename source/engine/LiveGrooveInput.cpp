@@ -42,6 +42,8 @@ void LiveGrooveEditor::grooveIncomingMidi (juce::MidiBuffer& midi, const Incomin
                                            IncomingMidiGroover& groover, const Pulsekin::GrooveAmounts& amounts,
                                            const GrooveFeel* liveFeel) noexcept
 {
+    quietSpan.known = false; // Generate starts afresh when it comes back
+
     const bool grooved = withActiveGrooveLocked ([&] (const GrooveTemplate& groove)
     {
         if (groove.getTotalSteps() < 1)

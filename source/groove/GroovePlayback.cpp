@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -74,6 +75,7 @@ bool GrooveTemplate::generateBlockMidiLocked (juce::MidiBuffer& midi, int numSam
     midi.clear();
     scratch.notes.clear();
     scratch.noteOffs.beginBlock (position, sampleRate * 15.0 / tempo);
+    scratch.quietUntilKnown = false;
     const LiveFeel live = liveFeel != nullptr ? liveFeelLocked (*liveFeel) : LiveFeel {};
     gatherBlockNotes (numSamples, tempo, sampleRate, position, activeSteps, scratch,
                       notesFromSixteenths.has_value() && std::isfinite (*notesFromSixteenths) ? *notesFromSixteenths : position, live);
@@ -193,6 +195,7 @@ void GrooveTemplate::gatherBlockNotes (int numSamples, double tempo, double samp
         return false;
     };
 
+    double nextStart = std::numeric_limits<double>::infinity();
     const auto playStep = [&] (int i, double repetition, bool earliestOnly)
     {
         const float velocity = feltStepVelocityLocked (i, live);
@@ -201,6 +204,8 @@ void GrooveTemplate::gatherBlockNotes (int numSamples, double tempo, double samp
             return;
 
         double time = repetition * loopLength + (timing * stepLength + i * stepLength);
+        if (! earliestOnly && time >= windowEnd)
+            nextStart = std::min (nextStart, time);
         if (earliestOnly ? ! firstTimeInBlock (timing * stepLength + i * stepLength, time)
                          : (time < windowStart || time >= windowEnd))
             return;
@@ -239,5 +244,12 @@ void GrooveTemplate::gatherBlockNotes (int numSamples, double tempo, double samp
             i = 0;
             repetition += 1.0;
         }
+    }
+
+    // A step on a line after the last one looked at starts no earlier than a step before its line.
+    if (groupedBlocks.empty())
+    {
+        scratch.quietUntil = std::min (nextStart, lastLine * stepLength);
+        scratch.quietUntilKnown = true;
     }
 }

@@ -236,6 +236,13 @@ struct PlaybackScratch
     std::vector<BlockNote> notes;
     NoteOffCarry noteOffs;
 
+    // Where the next note can start at the earliest (timeline sixteenths), as the last block's
+    // gathering found it: the steps of a groove without grouped blocks never start more than a step
+    // from their line. A block that ends before it can play nothing new. Not valid after a block
+    // that could not tell (grouped blocks, a block as long as the loop).
+    bool quietUntilKnown = false;
+    double quietUntil = 0.0;
+
     void prepare()
     {
         noteOffs.prepare();

@@ -258,6 +258,46 @@ TEST (ProcessorPlayback, NoteLengthsDoNotDependOnTheBufferSize)
     EXPECT_EQ (at (4), std::pair (12000, 0x90));
 }
 
+// Short buffers skip the groove between notes: a sparse groove whose notes lean as far as they
+// can toward the silence around them, wrapping over its active steps, must play the same at every
+// buffer size as in blocks that each hold several notes.
+TEST (ProcessorPlayback, SilenceBetweenSparseStepsIsSkippedWithoutLosingANote)
+{
+    std::vector<CapturedEvent> reference;
+    for (const int blockSize : { 4096, 1000, 64, 7, 1 })
+    {
+        SCOPED_TRACE (blockSize);
+        Timeline run (blockSize);
+        auto& processor = run.h.processor;
+        for (int step = 0; step < 64; ++step)
+            processor.editStep (step, 0.0f, 0.0f);
+        const std::pair<int, float> audible[] = { { 0, 0.0f }, { 5, -0.49f }, { 9, 0.49f }, { 10, -0.49f }, { 23, 0.49f } };
+        for (const auto& [step, timing] : audible)
+            processor.editStep (step, 0.8f, timing);
+        processor.getLiveGrooveEditor()->setActiveStepCount (24); // wraps after step 23, which leans into the wrap
+        run.play (static_cast<int> (360000 / blockSize) + 1, 0.0); // two and a half passes of the 24 steps
+        std::vector<CapturedEvent> heard;
+        for (const auto& e : run.events)
+            if (e.sample < 360000 - 12000)
+                heard.push_back (e);
+        run.stop();
+        expectNotesPairUp (run.events);
+
+        if (reference.empty())
+        {
+            reference = heard;
+            ASSERT_EQ (noteOns (reference).size(), 5u + 5u + 4u) << "two passes and the third up to step 10";
+            continue;
+        }
+        ASSERT_EQ (heard.size(), reference.size());
+        for (size_t i = 0; i < reference.size(); ++i)
+        {
+            EXPECT_EQ (heard[i].sample, reference[i].sample) << "event " << i;
+            EXPECT_EQ (heard[i].status, reference[i].status) << "event " << i;
+        }
+    }
+}
+
 TEST (ProcessorPlayback, StopSeekAndLoopEndTheSoundingNoteAGrooveChangeLetsItFinish)
 {
     Timeline run (512);
