@@ -44,6 +44,10 @@ void LiveGrooveEditor::grooveIncomingMidi (juce::MidiBuffer& midi, const Incomin
 {
     quietSpan.known = false; // Generate starts afresh when it comes back
 
+    // Only incoming note-ons are moved: a block without events needs nothing of the groove.
+    if (midi.isEmpty())
+        return groover.process (midi, block, nullptr);
+
     const bool grooved = withActiveGrooveLocked ([&] (const GrooveTemplate& groove)
     {
         if (groove.getTotalSteps() < 1)

@@ -51,11 +51,6 @@ FeelParameters::~FeelParameters()
         p->removeListener (this);
 }
 
-GrooveFeel FeelParameters::current() const noexcept
-{
-    return { parameters[swing]->get(), parameters[velocityDepth]->get(), parameters[magnetism]->get() };
-}
-
 juce::AudioParameterFloat& FeelParameters::parameter (Control control) noexcept { return *parameters[control]; }
 
 float FeelParameters::valueOf (const GrooveFeel& feel, Control control) noexcept

@@ -27,8 +27,11 @@ public:
     explicit FeelParameters (juce::AudioProcessor& owner);
     ~FeelParameters() override;
 
-    // Any thread: the feel as the host has it now.
-    GrooveFeel current() const noexcept;
+    // Any thread: the feel as the host has it now (read every block: kept inline).
+    GrooveFeel current() const noexcept
+    {
+        return { parameters[swing]->get(), parameters[velocityDepth]->get(), parameters[magnetism]->get() };
+    }
 
     juce::AudioParameterFloat& parameter (Control control) noexcept;
 

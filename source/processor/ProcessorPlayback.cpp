@@ -69,7 +69,7 @@ PlayHeadReport TactwrightAudioProcessor::readPlayHead (int numSamples) noexcept
 
 void TactwrightAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
-    const juce::ScopedNoDenormals noDenormals;
+    // No ScopedNoDenormals: nothing here computes on audio, and a MIDI effect's block is short.
     const int numSamples = buffer.getNumSamples();
     const int inputChannels = getTotalNumInputChannels();
     const int outputChannels = getTotalNumOutputChannels();
