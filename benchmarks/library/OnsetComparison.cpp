@@ -1,7 +1,11 @@
-// Pulsekin's audio groove import against aubio's onset detector (Debian's aubio-tools), on the same
-// drum loops rendered from recorded drum samples with every hit at a known time, in one run:
-// steps found, missed and extra, mean and worst timing error (fractions of a step) and time per
-// file, side by side.
+// Pulsekin's audio groove import against aubio's onset detector (Debian's aubio-tools, its hfc
+// method), on the same drum loops rendered from recorded drum samples with every hit at a known
+// time, in one run: steps found, missed and extra, mean and worst timing error (fractions of a
+// step), steps more than a quarter step off, feels recovered and time per file, side by side.
+//
+//   pulsekin_onset_comparison                 the project's own reference loops, loop by loop
+//   pulsekin_onset_comparison --broad N SEED  N loops drawn from SEED over every installed kit,
+//                                             totals per kit and overall (and the loops that fail)
 //
 // aubio only reports onsets, so its onsets are laid on the loop's true grid (which Pulsekin has to
 // find for itself): each step takes the first onset within half a step of its line.
@@ -13,6 +17,7 @@
 #include <juce_events/juce_events.h>
 
 #include <chrono>
+#include <map>
 #include <cstdio>
 
 namespace
@@ -52,7 +57,7 @@ Row runAubio (const DrumLoop& loop, const juce::File& file)
     Row row;
     juce::ChildProcess aubio;
     const auto start = std::chrono::steady_clock::now();
-    if (! aubio.start (juce::StringArray { "aubioonset", "-i", file.getFullPathName() }))
+    if (! aubio.start (juce::StringArray { "aubioonset", "-O", "hfc", "-i", file.getFullPathName() }))
         return row;
     const auto output = aubio.readAllProcessOutput();
     aubio.waitForProcessToFinish (60000);
@@ -85,13 +90,14 @@ void print (const char* tool, const Row& row)
         return;
     }
     const auto& s = row.score;
-    std::printf ("  %-9s found %2d  missed %2d  extra %2d  ghosts %2d/%-2d  mean %.3f  worst %.3f  %7.1f ms\n", tool, s.found,
-                 s.missed, s.extra, s.ghostsFound, s.ghostsPlayed, s.meanError, s.worstError, row.milliseconds);
+    std::printf ("  %-9s found %2d  missed %2d  extra %2d  far %2d  ghosts %2d/%-2d  mean %.3f  worst %.3f  swing %.3f of %.3f  %7.1f ms\n",
+                 tool, s.found, s.missed, s.extra, s.far, s.ghostsFound, s.ghostsPlayed, s.meanError, s.worstError, s.swingFound,
+                 s.swingPlayed, row.milliseconds);
 }
 
 struct Totals
 {
-    int found = 0, missed = 0, extra = 0, files = 0;
+    int found = 0, missed = 0, extra = 0, far = 0, files = 0, feels = 0, feelsRecovered = 0;
     double errorSum = 0.0, worst = 0.0, milliseconds = 0.0;
 
     void add (const Row& row)
@@ -99,21 +105,34 @@ struct Totals
         found += row.score.found;
         missed += row.score.missed;
         extra += row.score.extra;
+        far += row.score.far;
         errorSum += row.score.meanError * row.score.found;
         worst = std::max (worst, row.score.worstError);
         milliseconds += row.milliseconds;
+        if (row.score.swungHats > 0 && std::abs (row.score.swingPlayed) > 0.005)
+        {
+            ++feels;
+            feelsRecovered += row.score.feelRecovered() ? 1 : 0;
+        }
         ++files;
     }
 
     void print (const char* tool) const
     {
-        std::printf ("  %-9s found %3d  missed %2d  extra %2d  mean %.3f  worst %.3f  %7.1f ms per file\n", tool, found, missed,
-                     extra, found > 0 ? errorSum / found : 0.0, worst, files > 0 ? milliseconds / files : 0.0);
+        std::printf ("  %-9s found %4d  missed %3d  extra %3d  far %3d  mean %.3f  worst %.3f  feel %3d of %3d  %7.1f ms per file\n",
+                     tool, found, missed, extra, far, found > 0 ? errorSum / found : 0.0, worst, feelsRecovered, feels,
+                     files > 0 ? milliseconds / files : 0.0);
     }
 };
+
+bool failsTargets (const Row& row)
+{
+    const auto& s = row.score;
+    return s.extra > 0 || s.far > 0 || s.worstError > 0.10 || s.missed > 0 || ! s.feelRecovered();
+}
 } // namespace
 
-int main()
+int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     if (! drumKitAvailable())
@@ -122,23 +141,44 @@ int main()
         return 1;
     }
 
+    const bool broad = argc >= 2 && juce::String (argv[1]) == "--broad";
+    const int count = broad && argc >= 3 ? juce::String (argv[2]).getIntValue() : 0;
+    const auto seed = broad && argc >= 4 ? static_cast<std::uint32_t> (juce::String (argv[3]).getLargeIntValue()) : 2026u;
+    const auto loops = broad ? randomDrumLoops (count, seed) : referenceDrumLoops();
+
     const auto folder = juce::File::createTempFile ("pulsekin-onset-comparison");
     folder.createDirectory();
+    std::map<juce::String, std::pair<Totals, Totals>> perKit;
     Totals pulsekin, aubio;
     int index = 0;
-    for (const auto& loop : referenceDrumLoops())
+    for (const auto& loop : loops)
     {
         const auto file = writeAudioFile (folder.getChildFile ("loop" + juce::String (++index) + ".wav"), renderDrumLoop (loop), loop.sampleRate);
-        std::printf ("%s (%.0f BPM, %.1f kHz)\n", loop.name.toRawUTF8(), loop.bpm, loop.sampleRate / 1000.0);
         const auto ours = runPulsekin (loop, file);
         const auto theirs = runAubio (loop, file);
-        print ("Pulsekin", ours);
-        print ("aubio", theirs);
+        file.deleteFile();
+        if (! broad || failsTargets (ours))
+        {
+            std::printf ("%s (%.0f BPM, %.1f kHz)\n", loop.name.toRawUTF8(), loop.bpm, loop.sampleRate / 1000.0);
+            print ("Pulsekin", ours);
+            print ("aubio", theirs);
+        }
         pulsekin.add (ours);
+        perKit[loop.kit.name].first.add (ours);
         if (theirs.ran)
+        {
             aubio.add (theirs);
+            perKit[loop.kit.name].second.add (theirs);
+        }
     }
-    std::printf ("\nAll loops\n");
+    if (broad)
+        for (const auto& [kit, totals] : perKit)
+        {
+            std::printf ("\n%s (%d loops)\n", kit.toRawUTF8(), totals.first.files);
+            totals.first.print ("Pulsekin");
+            totals.second.print ("aubio");
+        }
+    std::printf ("\nAll %d loops\n", pulsekin.files);
     pulsekin.print ("Pulsekin");
     aubio.print ("aubio");
     folder.deleteRecursively();

@@ -6,39 +6,32 @@
 
 namespace
 {
-// Colombo Acoustic Drumkit (GPL-2+, recorded acoustic drums), as Debian installs it.
-constexpr const char* kitFolder = "/usr/share/hydrogen/data/drumkits/ColomboAcousticDrumkit";
-
-struct Voice
+// A balanced kit: the backbeat loudest, the hats under it.
+float levelOf (DrumVoice voice)
 {
-    const char* file;
-    float levelDb; // a balanced kit: the backbeat loudest, the hats under it
-};
-
-const std::map<DrumVoice, Voice>& voices()
-{
-    static const std::map<DrumVoice, Voice> table {
-        { DrumVoice::kick, { "bassdrum-4mics-br-stereo-normal3.flac", -2.0f } },
-        { DrumVoice::snare, { "snare-opaque-normal-mic-normal_shot2.flac", -1.0f } },
-        { DrumVoice::closedHat, { "hihat-closed-1.flac", -9.0f } },
-        { DrumVoice::openHat, { "hihat-open-1.flac", -11.0f } },
-    };
-    return table;
+    switch (voice)
+    {
+        case DrumVoice::kick:      return -2.0f;
+        case DrumVoice::snare:     return -1.0f;
+        case DrumVoice::closedHat: return -9.0f;
+        case DrumVoice::openHat:   return -11.0f;
+    }
+    return 0.0f;
 }
 
 float gainOf (float db) { return juce::Decibels::decibelsToGain (db, -199.0f); }
 
-// One voice, mono, at the loop's rate, peak 1, starting where its attack starts.
-std::vector<float> loadVoice (DrumVoice voice, double sampleRate)
+// One sample, mono, at the loop's rate, peak 1, starting where its attack starts.
+std::vector<float> loadSample (const juce::File& file, double sampleRate)
 {
-    static std::map<std::pair<DrumVoice, int>, std::vector<float>> cache;
-    const auto key = std::make_pair (voice, static_cast<int> (sampleRate));
+    static std::map<std::pair<juce::String, int>, std::vector<float>> cache;
+    const auto key = std::make_pair (file.getFullPathName(), static_cast<int> (sampleRate));
     if (auto found = cache.find (key); found != cache.end())
         return found->second;
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (juce::File (kitFolder).getChildFile (voices().at (voice).file)));
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     if (reader == nullptr)
         return {};
     juce::AudioBuffer<float> raw (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
@@ -52,6 +45,8 @@ std::vector<float> loadVoice (DrumVoice voice, double sampleRate)
     float peak = 0.0f;
     for (const float s : mono)
         peak = std::max (peak, std::abs (s));
+    if (peak <= 0.0f)
+        return {};
     size_t attack = 0;
     while (attack < mono.size() && std::abs (mono[attack]) < 0.1f * peak)
         ++attack;
@@ -69,6 +64,12 @@ std::vector<float> loadVoice (DrumVoice voice, double sampleRate)
     }
     cache[key] = result;
     return result;
+}
+
+std::vector<float> loadVoice (const DrumKit& kit, DrumVoice voice, double sampleRate)
+{
+    const auto found = kit.samples.find (voice);
+    return found != kit.samples.end() ? loadSample (found->second, sampleRate) : std::vector<float> {};
 }
 
 double samplesPerStep (const DrumLoop& loop) { return loop.sampleRate * 60.0 / loop.bpm / 4.0; }
@@ -109,12 +110,12 @@ void addReverb (std::vector<float>& mix, double sampleRate)
 }
 } // namespace
 
-juce::String drumKitFolder() { return kitFolder; }
+juce::String drumKitFolder() { return hydrogenDrumKitsFolder().getFullPathName(); }
 
 bool drumKitAvailable()
 {
-    for (const auto& entry : voices())
-        if (! juce::File (kitFolder).getChildFile (entry.second.file).existsAsFile())
+    for (const auto& entry : colomboKit().samples)
+        if (! entry.second.existsAsFile())
             return false;
     return true;
 }
@@ -127,10 +128,10 @@ juce::AudioBuffer<float> renderDrumLoop (const DrumLoop& loop)
 
     for (const auto& hit : loop.hits)
     {
-        const auto sample = loadVoice (hit.voice, loop.sampleRate);
+        const auto sample = loadVoice (loop.kit, hit.voice, loop.sampleRate);
         const double start = (hit.step + hit.offset) * step;
         const auto first = static_cast<long> (std::llround (start));
-        const float gain = gainOf (voices().at (hit.voice).levelDb + hit.gainDb);
+        const float gain = gainOf (levelOf (hit.voice) + hit.gainDb);
         for (size_t k = 0; k < sample.size(); ++k)
         {
             const long at = first + static_cast<long> (k);
@@ -142,7 +143,25 @@ juce::AudioBuffer<float> renderDrumLoop (const DrumLoop& loop)
     if (loop.reverb)
         addReverb (mix, loop.sampleRate);
 
-    if (loop.bassDb > -150.0f)
+    if (loop.bassDb > -150.0f && ! loop.bass.empty())
+    {
+        const float gain = gainOf (loop.bassDb);
+        for (const auto& note : loop.bass)
+        {
+            const auto start = static_cast<size_t> (note.step * step);
+            const auto noteLength = static_cast<size_t> (note.lengthSteps * step);
+            for (size_t k = 0; k < noteLength && start + k < length; ++k)
+            {
+                const double t = static_cast<double> (k) / loop.sampleRate;
+                const double envelope = std::min (1.0, t / 0.006) * std::exp (-t * 2.0);
+                const double phase = note.frequency * t;
+                const double saw = 2.0 * (2.0 * phase - std::floor (2.0 * phase + 0.5)); // an octave up
+                const double tone = 0.8 * std::sin (juce::MathConstants<double>::twoPi * phase) + 0.2 * saw;
+                mix[start + k] += gain * static_cast<float> (envelope * tone);
+            }
+        }
+    }
+    else if (loop.bassDb > -150.0f)
     {
         // A plucked bass on every eighth, walking through four notes.
         const double notes[] = { 55.0, 65.41, 73.42, 82.41 };
@@ -184,7 +203,7 @@ std::array<ExpectedStep, 64> expectedSteps (const DrumLoop& loop)
     {
         if (hit.step < 0 || hit.step >= 64)
             continue;
-        const float level = voices().at (hit.voice).levelDb + hit.gainDb;
+        const float level = levelOf (hit.voice) + hit.gainDb;
         auto& slot = steps[static_cast<size_t> (hit.step)];
         if (level > loudest[static_cast<size_t> (hit.step)])
         {
@@ -338,6 +357,7 @@ ExtractionScore scoreExtraction (const DrumLoop& loop, const std::vector<bool>& 
         }
         ++score.found;
         const double error = std::abs (timings[s] - want.timing);
+        score.far += error > 0.25 ? 1 : 0;
         errorSum += error;
         score.worstError = std::max (score.worstError, error);
         if (s % 2 == 1 && want.hat)
@@ -351,5 +371,82 @@ ExtractionScore scoreExtraction (const DrumLoop& loop, const std::vector<bool>& 
     score.meanError = score.found > 0 ? errorSum / score.found : 0.0;
     score.swingPlayed = swungPlayed > 0 ? score.swingPlayed / swungPlayed : 0.0;
     score.swingFound = swungFound > 0 ? score.swingFound / swungFound : 0.0;
+    score.swungHats = swungFound;
     return score;
+}
+
+std::vector<DrumLoop> randomDrumLoops (int count, std::uint32_t seed)
+{
+    const auto& kits = installedDrumKits();
+    std::vector<DrumLoop> loops;
+    if (kits.empty())
+        return loops;
+
+    std::mt19937 random (seed);
+    const auto uniform = [&random] (double low, double high) { return std::uniform_real_distribution<double> (low, high) (random); };
+    const auto chance = [&uniform] (double p) { return uniform (0.0, 1.0) < p; };
+
+    for (int index = 0; index < count; ++index)
+    {
+        DrumLoop loop;
+        loop.kit = kits[static_cast<size_t> (index) % kits.size()];
+        loop.bpm = std::round (uniform (70.0, 180.0));
+        loop.sampleRate = chance (0.5) ? 44100.0 : 48000.0;
+
+        const bool sixteenthHats = chance (0.6);
+        const double swing = chance (0.5) ? uniform (0.0, 0.4) : 0.0;
+        const double hatPush = chance (0.35) ? uniform (-0.08, 0.08) : 0.0;
+        const double snarePush = chance (0.35) ? uniform (-0.1, 0.1) : 0.0;
+        const double kickPush = chance (0.25) ? uniform (-0.05, 0.05) : 0.0;
+        const double humanise = std::array<double, 4> { 0.0, 0.01, 0.02, 0.03 }[random() % 4];
+        const bool ghosts = chance (0.3);
+        const bool softHats = chance (0.25);
+        const bool openHats = chance (0.3);
+        const double kickDensity = uniform (0.05, 0.3);
+        std::normal_distribution<double> jitter (0.0, humanise > 0.0 ? humanise : 1.0);
+        const auto human = [&] { return humanise > 0.0 ? std::clamp (jitter (random), -2.0 * humanise, 2.0 * humanise) : 0.0; };
+
+        // Swing moves the odd sixteenths; every layer keeps its own push or drag on top.
+        const auto offsetOf = [&] (int step, double push) { return (step % 2 == 1 ? swing : 0.0) + push + human(); };
+        for (int step = 0; step < 64; ++step)
+        {
+            const int s = step % 16;
+            if (sixteenthHats || s % 2 == 0)
+            {
+                const bool open = openHats && s % 4 == 2 && chance (0.5);
+                float gain = s % 2 == 1 ? -5.0f : (s % 4 == 2 ? -2.0f : 0.0f);
+                if (softHats && s % 2 == 1)
+                    gain = (float) uniform (-17.0, -12.0);
+                loop.hits.push_back ({ step, offsetOf (step, hatPush), open ? DrumVoice::openHat : DrumVoice::closedHat, gain });
+            }
+            if (s == 0 || (s != 4 && s != 12 && chance (s % 2 == 0 ? kickDensity : kickDensity / 3.0)))
+                loop.hits.push_back ({ step, offsetOf (step, kickPush), DrumVoice::kick, (float) uniform (-3.0, 0.0) });
+            if (s == 4 || s == 12)
+                loop.hits.push_back ({ step, offsetOf (step, snarePush), DrumVoice::snare, (float) uniform (-2.0, 0.0) });
+            else if (ghosts && s % 2 == 1 && chance (0.25))
+                loop.hits.push_back ({ step, offsetOf (step, snarePush), DrumVoice::snare, (float) uniform (-24.0, -20.0) });
+        }
+
+        if (chance (0.3))
+        {
+            // A bass line 6 to 18 dB under the kick, some notes on steps without a drum.
+            loop.bassDb = -2.0f - (float) uniform (6.0, 18.0);
+            const double roots[] = { 41.2, 49.0, 55.0, 61.7, 73.4 };
+            for (int step = 0; step < 64; step += chance (0.5) ? 2 : 3)
+                loop.bass.push_back ({ step, uniform (0.8, 2.0), roots[random() % 5] * (chance (0.3) ? 2.0 : 1.0) });
+        }
+        if (chance (0.3))
+            loop.noiseDb = (float) uniform (-50.0, -38.0);
+        loop.reverb = chance (0.2);
+
+        loop.name = juce::String::formatted ("%s #%d: %.0f BPM, %.1f kHz, %s hats, swing %.2f, push hat %+.2f snare %+.2f kick %+.2f, "
+                                             "humanise %.2f%s%s%s%s%s%s",
+                                             loop.kit.name.toRawUTF8(), index, loop.bpm, loop.sampleRate / 1000.0,
+                                             sixteenthHats ? "16th" : "8th", swing, hatPush, snarePush, kickPush, humanise,
+                                             ghosts ? ", ghosts" : "", softHats ? ", soft hats" : "", openHats ? ", open hats" : "",
+                                             loop.bass.empty() ? "" : ", bass", loop.noiseDb > -150.0f ? ", noise" : "",
+                                             loop.reverb ? ", reverb" : "");
+        loops.push_back (std::move (loop));
+    }
+    return loops;
 }

@@ -1,19 +1,16 @@
 #pragma once
 
+#include "support/DrumKits.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 // Drum loops made from recorded drum samples (Debian's hydrogen-drumkits, read where the package
 // installs them; nothing of it is kept in the repository), with every hit at a known time.
-enum class DrumVoice
-{
-    kick,
-    snare,
-    closedHat,
-    openHat
-};
 
 struct DrumHit
 {
@@ -23,15 +20,25 @@ struct DrumHit
     float gainDb = 0.0f; // relative to the voice's usual level
 };
 
+// A bass note (a sine with a saw an octave up, plucked) starting on a step.
+struct BassNote
+{
+    int step = 0;
+    double lengthSteps = 2.0;
+    double frequency = 55.0;
+};
+
 struct DrumLoop
 {
     juce::String name;
+    DrumKit kit = colomboKit();
     double bpm = 120.0;
     double sampleRate = 48000.0;
     std::vector<DrumHit> hits;
-    float bassDb = -200.0f;  // a bass line under the drums (peak level); off by default
-    float noiseDb = -200.0f; // steady white noise (RMS level)
-    bool reverb = false;     // a room's tail over everything
+    float bassDb = -200.0f;       // a bass line under the drums (peak level); off by default
+    std::vector<BassNote> bass;   // its notes; none: a plucked sine on every eighth
+    float noiseDb = -200.0f;      // steady white noise (RMS level)
+    bool reverb = false;          // a room's tail over everything
 };
 
 // What the groove of a loop should hold on each step: its loudest hit's timing (the accent is the
@@ -54,12 +61,21 @@ std::array<ExpectedStep, 64> expectedSteps (const DrumLoop& loop);
 // The loops both the tests and the benchmark judge extraction on.
 std::vector<DrumLoop> referenceDrumLoops();
 
+// Loops nobody tuned for: from every installed kit in turn, patterns drawn from `seed` (densities,
+// swing 0-0.4, a layer pushed or dragged, humanised hits, ghost notes, open hats, soft hats, bass
+// lines, noise, reverb, 70-180 BPM, 44.1 and 48 kHz). The same seed always gives the same loops.
+std::vector<DrumLoop> randomDrumLoops (int count, std::uint32_t seed);
+
 // How an extracted 64-step groove compares with what was played.
 struct ExtractionScore
 {
     int found = 0, missed = 0, extra = 0;
+    int far = 0; // found steps more than a quarter step off
     int ghostsPlayed = 0, ghostsFound = 0;
     double meanError = 0.0, worstError = 0.0; // fractions of a step, over the found steps
     double swingPlayed = 0.0, swingFound = 0.0; // mean timing of the off-beat sixteenths' hats
+    int swungHats = 0;                           // how many hats that mean is over
+    // The feel is recovered when the off-beat hats' mean timing is within 0.02 of what was played.
+    bool feelRecovered() const { return swungHats == 0 || std::abs (swingFound - swingPlayed) <= 0.02; }
 };
 ExtractionScore scoreExtraction (const DrumLoop& loop, const std::vector<bool>& filled, const std::vector<double>& timings);
