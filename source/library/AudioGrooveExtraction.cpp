@@ -54,32 +54,81 @@ struct Grid
 
 bool isStrong (const Onset& onset) { return onset.confidence > 0.4f && onset.velocity > 0.3f; }
 
-// The grid the loop was played on. A first guess from the first strong hits (a loop a little off
-// the host tempo still locks), then a least-squares line through the strong hits on the beats,
-// over the first bar, two bars, then all four: every hit's small error averages out instead of
-// being multiplied by 64, as when the step is taken from two hits alone. Only beats 1 and 3 are
-// used when they are enough, so a laid-back backbeat or a swung off-beat is measured, not fitted.
-Grid fitGrid (const std::vector<Onset>& onsets, double fileRate, double tempoStep, double secondsPerBeat)
+// How well a grid explains the onsets: each onset near a line counts by its strength, more on
+// the beats, where a loop's strong hits belong.
+double gridScore (const std::vector<Onset>& onsets, double start, double step)
+{
+    double score = 0.0;
+    for (const auto& onset : onsets)
+    {
+        const double position = (static_cast<double> (onset.samplePosition) - start) / step;
+        const double line = std::round (position);
+        if (line < 0.0 || line >= gridSteps)
+            continue;
+        const double distance = std::abs (position - line);
+        if (distance >= 0.15)
+            continue;
+        const auto k = static_cast<int> (line);
+        const double onBeat = k % 4 == 0 ? (k % 8 == 0 ? 2.0 : 1.6) : 1.0;
+        score += (1.0 - distance / 0.15) * onset.confidence * onset.velocity * onBeat;
+    }
+    return score;
+}
+
+// The grid the loop was played on: a search over the step (within 10 % of the host tempo's, so a
+// loop a little off it still locks) and over where its first line lies (at most half a step from
+// the first clear hit, or a few steps before it when the downbeat itself was too soft to find),
+// for the grid that lays the most hits, the strong ones on the beats, on lines. A consistently
+// early or late layer cannot drag it a step: the whole loop is weighed at once. Then a
+// least-squares line through the strong hits on the beats, over the first bar, two bars, then all
+// four: every hit's small error averages out. Only beats 1 and 3 are used when they are enough,
+// so a laid-back backbeat or a swung off-beat is measured, not fitted.
+Grid fitGrid (const std::vector<Onset>& onsets, double tempoStep)
 {
     std::vector<const Onset*> strong;
+    float loudest = 0.0f;
     for (const auto& onset : onsets)
+    {
+        loudest = std::max (loudest, onset.velocity * onset.confidence);
         if (isStrong (onset))
             strong.push_back (&onset);
+    }
 
     Grid grid { static_cast<double> (onsets.front().samplePosition), tempoStep };
+    for (const auto& onset : onsets)
+        if (onset.velocity * onset.confidence >= 0.25f * loudest)
+        {
+            grid.start = static_cast<double> (onset.samplePosition);
+            break;
+        }
+
+    // Coarse, then fine around the best; the host's own tempo wins a tie.
+    const double firstHit = grid.start;
+    double bestScore = -1.0;
+    const auto search = [&] (double stepFrom, double stepTo, double stepIncrement, double phaseFrom, double phaseTo,
+                             double phaseIncrement, int stepsBack)
+    {
+        for (double step = stepFrom; step <= stepTo + 1.0e-9; step += stepIncrement)
+            for (int back = 0; back <= stepsBack; ++back)
+                for (double phase = phaseFrom; phase <= phaseTo + 1.0e-9; phase += phaseIncrement)
+                {
+                    const double start = firstHit - back * step + phase * step;
+                    const double score = gridScore (onsets, start, step) * (1.0 - 0.02 * back)
+                                         * (1.0 - 0.05 * std::abs (step / tempoStep - 1.0));
+                    if (score > bestScore)
+                    {
+                        bestScore = score;
+                        grid = { start, step };
+                    }
+                }
+    };
+    search (0.9 * tempoStep, 1.1 * tempoStep, 0.005 * tempoStep, -0.5, 0.5, 0.05, 3);
+    const double coarseStep = grid.step;
+    const double coarsePhase = (grid.start - firstHit) / grid.step;
+    search (coarseStep - 0.005 * tempoStep, coarseStep + 0.005 * tempoStep, 0.0005 * tempoStep, coarsePhase - 0.05,
+            coarsePhase + 0.05, 0.005, 0);
     if (strong.size() < 2)
         return grid;
-
-    grid.start = static_cast<double> (strong[0]->samplePosition);
-    const double distance = static_cast<double> (strong[1]->samplePosition - strong[0]->samplePosition);
-    const double interval = distance / fileRate;
-    // The lock follows a loop a little off the host tempo, but never by more than 10 %: at
-    // 120 BPM two swung sixteenths (0.15 s apart) would otherwise pass for half a beat.
-    const auto close = [tempoStep] (double candidate) { return std::abs (candidate - tempoStep) < 0.1 * tempoStep; };
-    if (std::abs (interval - secondsPerBeat) < 0.1 && close (distance / 4.0))
-        grid.step = distance / 4.0;
-    else if (std::abs (interval - secondsPerBeat / 2.0) < 0.1 && close (distance / 2.0))
-        grid.step = distance / 2.0;
 
     for (const int reach : { 16, 32, gridSteps })
     {
@@ -255,7 +304,7 @@ bool extractGrooveFromAudio (const juce::String& path, GrooveTemplate& groove, d
         return false;
     }
 
-    const auto grid = fitGrid (onsets, fileRate, stepSize, secondsPerBeat);
+    const auto grid = fitGrid (onsets, stepSize);
     const double gridStart = grid.start;
     stepSize = grid.step;
 
