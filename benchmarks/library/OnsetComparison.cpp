@@ -17,6 +17,7 @@
 #include <juce_events/juce_events.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <cstdio>
 
@@ -49,6 +50,15 @@ Row runPulsekin (const DrumLoop& loop, const juce::File& file)
         timings.push_back (groove.getStepTiming (s));
     }
     row.score = scoreExtraction (loop, filled, timings);
+    // PULSEKIN_SHOW_STEPS=1: every step played or found, played timing beside found timing.
+    if (std::getenv ("PULSEKIN_SHOW_STEPS") != nullptr && (row.score.missed > 0 || row.score.extra > 0 || row.score.far > 0))
+    {
+        const auto expected = expectedSteps (loop);
+        for (size_t s = 0; s < 64; ++s)
+            if (expected[s].sounds || filled[s])
+                std::printf ("    step %2d  played %s %+.3f  found %s %+.3f\n", (int) s, expected[s].sounds ? (expected[s].ghost ? "ghost" : "yes  ") : "no   ",
+                             expected[s].timing, filled[s] ? "yes" : "no ", timings[s]);
+    }
     return row;
 }
 
