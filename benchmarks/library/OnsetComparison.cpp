@@ -28,6 +28,7 @@ struct Row
     ExtractionScore score;
     double milliseconds = 0.0;
     bool ran = false;
+    juce::String steps; // step by step, for a loop that misses a target
 };
 
 double millisecondsSince (std::chrono::steady_clock::time_point start)
@@ -56,8 +57,9 @@ Row runPulsekin (const DrumLoop& loop, const juce::File& file)
         const auto expected = expectedSteps (loop);
         for (size_t s = 0; s < 64; ++s)
             if (expected[s].sounds || filled[s])
-                std::printf ("    step %2d  played %s %+.3f  found %s %+.3f\n", (int) s, expected[s].sounds ? (expected[s].ghost ? "ghost" : "yes  ") : "no   ",
-                             expected[s].timing, filled[s] ? "yes" : "no ", timings[s]);
+                row.steps << juce::String::formatted ("    step %2d  played %s %+.3f  found %s %+.3f\n", (int) s,
+                                                      expected[s].sounds ? (expected[s].ghost ? "ghost" : "yes  ") : "no   ",
+                                                      expected[s].timing, filled[s] ? "yes" : "no ", timings[s]);
     }
     return row;
 }
@@ -172,6 +174,7 @@ int main (int argc, char** argv)
             std::printf ("%s (%.0f BPM, %.1f kHz)\n", loop.name.toRawUTF8(), loop.bpm, loop.sampleRate / 1000.0);
             print ("Pulsekin", ours);
             print ("aubio", theirs);
+            std::printf ("%s", ours.steps.toRawUTF8());
         }
         pulsekin.add (ours);
         perKit[loop.kit.name].first.add (ours);

@@ -130,6 +130,8 @@ Grid fitGrid (const std::vector<Onset>& onsets, double tempoStep)
     if (strong.size() < 2)
         return grid;
 
+    // The search has the step to within a twentieth of a percent: the strong hits only refine it.
+    const Grid searched = grid;
     for (const int reach : { 16, 32, gridSteps })
     {
         struct Anchor { double line, position; };
@@ -163,7 +165,7 @@ Grid fitGrid (const std::vector<Onset>& onsets, double tempoStep)
         }
         if (variance <= 0.0)
             continue;
-        grid.step = juce::jlimit (0.9 * tempoStep, 1.1 * tempoStep, covariance / variance);
+        grid.step = juce::jlimit (0.997 * searched.step, 1.003 * searched.step, covariance / variance);
         grid.start = meanPosition - grid.step * meanLine;
     }
     return grid;
