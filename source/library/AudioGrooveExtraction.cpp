@@ -2,6 +2,7 @@
 
 #include "diagnostics/DiagnosticLog.h"
 #include "groove/MidiFileReading.h"
+#include "library/TonalOnsets.h"
 #include "library/TransientDetector.h"
 
 #include <algorithm>
@@ -299,7 +300,11 @@ bool extractGrooveFromAudio (const juce::String& path, GrooveTemplate& groove, d
     logLine (juce::String::formatted ("Analysing %lld samples at %.0f Hz (host %.0f Hz, %.1f BPM)",
                                       static_cast<long long> (toRead), fileRate, sampleRate, bpm));
 
-    const auto onsets = TransientDetector (0.85f, 10.0f).detectOnsets (audio, fileRate);
+    auto onsets = TransientDetector (0.85f, 10.0f).detectOnsets (audio, fileRate);
+    // A bass line's notes are no drum hits.
+    const TonalOnsets tones (audio, fileRate);
+    onsets.erase (std::remove_if (onsets.begin(), onsets.end(), [&tones] (const Onset& o) { return tones.startsOnlyATone (o.samplePosition); }),
+                  onsets.end());
     if (onsets.empty())
     {
         logLine ("ERROR: No transients detected - audio may be too quiet or lack rhythmic content");

@@ -151,3 +151,35 @@ TEST (RealDrumLoops, LoopsFromEveryKitKeepTheirGrid)
     ASSERT_GT (found, 0);
     EXPECT_LE (errorSum / found, 0.03);
 }
+
+// A sine-and-saw bass 12 dB under the kick, with notes on steps where no drum plays: a bass note is
+// no drum hit, and the drums over it are all still found.
+TEST (RealDrumLoops, BassNotesAloneOnAStepAreNoHits)
+{
+    REQUIRE_DRUM_KIT();
+    for (const auto& kit : { colomboKit(), installedDrumKits().empty() ? colomboKit() : installedDrumKits().back() })
+    {
+        DrumLoop loop;
+        loop.name = "bass between the drums, " + kit.name;
+        loop.kit = kit;
+        loop.bpm = 110.0;
+        for (int bar = 0; bar < 4; ++bar)
+        {
+            for (int s = 0; s < 16; s += 2)
+                loop.hits.push_back ({ bar * 16 + s, 0.0, DrumVoice::closedHat, 0.0f });
+            loop.hits.push_back ({ bar * 16, 0.0, DrumVoice::kick, 0.0f });
+            loop.hits.push_back ({ bar * 16 + 8, 0.0, DrumVoice::kick, 0.0f });
+            loop.hits.push_back ({ bar * 16 + 4, 0.0, DrumVoice::snare, 0.0f });
+            loop.hits.push_back ({ bar * 16 + 12, 0.0, DrumVoice::snare, 0.0f });
+        }
+        loop.bassDb = -14.0f;
+        const double roots[] = { 41.2, 55.0, 73.4, 61.7 };
+        for (int step = 3; step < 64; step += 4)
+            loop.bass.push_back ({ step, 1.5, roots[(step / 4) % 4] });
+
+        const auto score = scoreOf (loop);
+        EXPECT_EQ (score.extra, 0) << loop.name;
+        EXPECT_EQ (score.missed, 0) << loop.name;
+        EXPECT_LE (score.worstError, 0.05) << loop.name;
+    }
+}

@@ -1,0 +1,112 @@
+#include "library/TonalOnsets.h"
+
+#include <cmath>
+
+namespace Pulsekin
+{
+namespace
+{
+constexpr double lowestPitch = 35.0, highestPitch = 180.0; // a bass line's fundamentals
+constexpr double steady = 0.97;                            // drum hits stay under it, sustained notes above
+constexpr double sameLag = 0.03;
+} // namespace
+
+TonalOnsets::TonalOnsets (const juce::AudioBuffer<float>& audio, double sampleRate) : rate (sampleRate / decimation)
+{
+    const int channels = audio.getNumChannels();
+    mono.assign (static_cast<size_t> (audio.getNumSamples()), 0.0f);
+    for (int c = 0; c < channels; ++c)
+    {
+        const float* samples = audio.getReadPointer (c);
+        for (size_t i = 0; i < mono.size(); ++i)
+            mono[i] += samples[i] / static_cast<float> (channels);
+    }
+    const int frames = audio.getNumSamples() / decimation;
+    low.assign (static_cast<size_t> (std::max (0, frames)), 0.0f);
+    for (int i = 0; i < frames; ++i)
+    {
+        float sum = 0.0f;
+        for (int k = 0; k < decimation; ++k)
+            sum += mono[static_cast<size_t> (i * decimation + k)];
+        low[static_cast<size_t> (i)] = sum / static_cast<float> (decimation);
+    }
+}
+
+double TonalOnsets::fullBandPeriodicity (juce::int64 from, int length, int lag) const
+{
+    const auto size = static_cast<juce::int64> (mono.size());
+    double best = 0.0;
+    for (int candidate = lag - decimation; candidate <= lag + decimation; ++candidate)
+    {
+        if (from < 0 || candidate < 1 || from + length + candidate >= size)
+            continue;
+        double xy = 0.0, xx = 0.0, yy = 0.0;
+        for (auto n = from; n < from + length; ++n)
+        {
+            const double x = mono[static_cast<size_t> (n)], y = mono[static_cast<size_t> (n + candidate)];
+            xy += x * y;
+            xx += x * x;
+            yy += y * y;
+        }
+        best = std::max (best, xy / std::sqrt (xx * yy + 1.0e-20));
+    }
+    return best;
+}
+
+double TonalOnsets::periodicity (int from, int length, int minLag, int maxLag, int& bestLag) const
+{
+    const int size = static_cast<int> (low.size());
+    double best = 0.0;
+    bestLag = 0;
+    if (from < 0 || from + length + maxLag >= size || minLag < 1)
+        return 0.0;
+    for (int lag = minLag; lag <= maxLag; ++lag)
+    {
+        double xy = 0.0, xx = 0.0, yy = 0.0;
+        for (int n = from; n < from + length; ++n)
+        {
+            const double x = low[static_cast<size_t> (n)], y = low[static_cast<size_t> (n + lag)];
+            xy += x * y;
+            xx += x * x;
+            yy += y * y;
+        }
+        const double r = xy / std::sqrt (xx * yy + 1.0e-20);
+        if (r > best)
+        {
+            best = r;
+            bestLag = lag;
+        }
+    }
+    return best;
+}
+
+bool TonalOnsets::startsOnlyATone (juce::int64 samplePosition) const
+{
+    const auto ms = [this] (double milliseconds) { return static_cast<int> (milliseconds * rate / 1000.0); };
+    const int at = static_cast<int> (samplePosition / decimation);
+    const int window = ms (30.0);
+    const int minLag = static_cast<int> (rate / highestPitch), maxLag = static_cast<int> (rate / lowestPitch);
+
+    int lag = 0;
+    if (periodicity (at + ms (2.0), window, minLag, maxLag, lag) < steady)
+        return false;
+
+    // A tone that goes on through the onset unchanged: nothing started here (a bass note's own
+    // wave can look like an attack).
+    const auto halfWindow = static_cast<juce::int64> (window / 2) * decimation;
+    if (fullBandPeriodicity (samplePosition - halfWindow, window * decimation, lag * decimation) >= steady)
+        return true;
+
+    const auto fullStart = samplePosition + static_cast<juce::int64> (0.002 * rate * decimation);
+    if (fullBandPeriodicity (fullStart, window * decimation, lag * decimation) < steady)
+        return false;
+    int later = 0;
+    const int near = std::max (1, static_cast<int> (lag * sameLag));
+    if (periodicity (at + ms (40.0), window, lag - near, lag + near, later) < steady)
+        return false;
+
+    // The same pitch already sounding before: the note goes on and something else started here.
+    int before = 0;
+    return periodicity (at - ms (2.0) - window, window, lag - near, lag + near, before) < steady;
+}
+} // namespace Pulsekin
