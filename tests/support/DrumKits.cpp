@@ -69,8 +69,10 @@ std::optional<DrumKit> readKit (const juce::File& folder)
             for (auto* instrument : list->getChildWithTagNameIterator ("instrument"))
             {
                 const auto name = instrument->getChildElementAllSubText ("name", {}).toLowerCase();
+                // One clean hit per voice: no rolls, flams or rim shots standing in for a snare.
                 if (! name.contains (pattern) || (voice == DrumVoice::closedHat && name.contains ("open"))
-                    || (voice == DrumVoice::kick && name.contains ("snare")))
+                    || (voice == DrumVoice::kick && name.contains ("snare"))
+                    || name.contains ("roll") || name.contains ("flam") || name.contains ("rim"))
                     continue;
                 if (const auto sample = loudestLayer (*instrument, folder); sample.existsAsFile())
                 {
