@@ -131,14 +131,21 @@ Grid fitGrid (const std::vector<Onset>& onsets, double tempoStep)
     if (strong.size() < 2)
         return grid;
 
-    // The search has the step to within a twentieth of a percent: the strong hits only refine it.
+    // The search has the step to within a twentieth of a percent: the strong hits only refine it,
+    // and only the loudest of them (the kick and the snare, not a hat layer pushed or dragged
+    // against them, whose push is groove).
     const Grid searched = grid;
+    float loudestStrong = 0.0f;
+    for (const auto* onset : strong)
+        loudestStrong = std::max (loudestStrong, onset->velocity);
     for (const int reach : { 16, 32, gridSteps })
     {
         struct Anchor { double line, position; };
         std::vector<Anchor> beats, downbeats;
         for (const auto* onset : strong)
         {
+            if (onset->velocity < 0.5f * loudestStrong)
+                continue;
             const double position = static_cast<double> (onset->samplePosition);
             const double line = std::round ((position - grid.start) / grid.step);
             if (line < 0.0 || line >= reach || std::abs ((position - grid.start) / grid.step - line) > 0.2)
