@@ -111,6 +111,7 @@ void FeelParameters::endGesture (Control control) { parameters[control]->endChan
 
 void FeelParameters::parameterValueChanged (int, float)
 {
-    if (! synchronising && onMessageThreadChange && juce::MessageManager::existsAndIsCurrentThread())
+    // The thread first: automation calls this on the audio thread, which must touch nothing else.
+    if (juce::MessageManager::existsAndIsCurrentThread() && ! synchronising && onMessageThreadChange)
         onMessageThreadChange();
 }
