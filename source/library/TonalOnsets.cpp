@@ -87,6 +87,18 @@ bool TonalOnsets::startsOnlyATone (juce::int64 samplePosition) const
     const int window = ms (30.0);
     const int minLag = static_cast<int> (rate / highestPitch), maxLag = static_cast<int> (rate / lowestPitch);
 
+    // A bass note's energy is nearly all in the low band; a hat's or a snare's is not, and they
+    // need no autocorrelation.
+    double lowEnergy = 0.0, fullEnergy = 0.0;
+    const auto lowFrom = static_cast<size_t> (std::max (0, at + ms (2.0)));
+    for (size_t n = lowFrom; n < lowFrom + static_cast<size_t> (window) && n < low.size(); ++n)
+        lowEnergy += static_cast<double> (low[n]) * low[n] * decimation;
+    const auto fullFrom = static_cast<size_t> (lowFrom * decimation);
+    for (size_t n = fullFrom; n < fullFrom + static_cast<size_t> (window * decimation) && n < mono.size(); ++n)
+        fullEnergy += static_cast<double> (mono[n]) * mono[n];
+    if (! (lowEnergy > 0.6 * fullEnergy))
+        return false;
+
     int lag = 0;
     if (periodicity (at + ms (2.0), window, minLag, maxLag, lag) < steady)
         return false;
