@@ -96,13 +96,16 @@ void hostedCreateAndPrepare (benchmark::State& state)
 // incoming MIDI: the part of `performance` (a loop `loopSamples` long) that falls in the block, or,
 // with no loop length, all of `performance` in every block. Counted: Pulsekin's heap allocations,
 // groove lock waits and events out per block.
-void compareHostedBlocks (benchmark::State& state, const juce::MidiBuffer& performance, bool groovingInput, int loopSamples = 0)
+void compareHostedBlocks (benchmark::State& state, const juce::MidiBuffer& performance, bool groovingInput, int loopSamples = 0,
+                          const juce::MemoryBlock& pulsekinState = {})
 {
     const int blockSize = static_cast<int> (state.range (0));
     auto pulsekin = load (pulsekinBundle, blockSize, state);
     auto reference = load (referenceBundle, blockSize, state);
     if (pulsekin == nullptr || reference == nullptr)
         return;
+    if (pulsekinState.getSize() > 0)
+        setHostedComponentState (*pulsekin, pulsekinState);
     if (groovingInput)
         for (auto* parameter : pulsekin->getParameters())
             if (parameter->getName (64) == "Mode")
@@ -181,6 +184,28 @@ void hostedProcessBlock (benchmark::State& state)
     compareHostedBlocks (state, {}, false);
 }
 
+// The same with a groove whose steps are all silent: Pulsekin's own work per block without the
+// wrapper's work on the notes it emits (which the empty effect never has).
+void hostedProcessBlockSilentGroove (benchmark::State& state)
+{
+    juce::XmlElement silent ("TactwrightState");
+    silent.setAttribute ("timingParadigm", 3);
+    silent.setAttribute ("activeSteps", 64);
+    silent.setAttribute ("stepsPerBar", 16);
+    silent.setAttribute ("numBars", 4);
+    silent.setAttribute ("totalSteps", 64);
+    silent.setAttribute ("numSteps", 64);
+    for (int step = 0; step < 64; ++step)
+    {
+        silent.setAttribute ("stepVelocity_" + juce::String (step), 0.0);
+        silent.setAttribute ("stepTiming_" + juce::String (step), 0.0);
+    }
+    silent.setAttribute ("hasCustomGroove", true);
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (silent, block);
+    compareHostedBlocks (state, {}, false, 0, block);
+}
+
 // Sixteen notes coming in within one block, each ending in it, on sixteen pitches.
 juce::MidiBuffer sixteenIncomingNotes (int blockSize)
 {
@@ -242,3 +267,4 @@ BENCHMARK (hostedCreateAndPrepare)->Arg (1)->Arg (16)->Unit (benchmark::kMillise
 BENCHMARK (hostedGrooveInputDrumPerformance)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);
 BENCHMARK (hostedGrooveInputPathologicalBurst)->Arg (64)->Unit (benchmark::kMicrosecond);
 BENCHMARK (hostedProcessBlock)->Arg (32)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK (hostedProcessBlockSilentGroove)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);
