@@ -1,5 +1,7 @@
 #include "processor/HostTimeline.h"
 
+#include "groove/ExactComparison.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -38,6 +40,13 @@ double HostTimeline::continuityToleranceQuarters (double bpm, double sampleRate)
     const double millisecond = quartersPerSecond / 1000.0;
     const double sample = sampleRate > 0.0 ? quartersPerSecond / sampleRate : 0.0;
     return 2.0 * std::max ({ tick, millisecond, sample });
+}
+
+const HostTimeline::TempoFigures& HostTimeline::figuresFor (double bpm, double sampleRate) noexcept
+{
+    if (! Pulsekin::exactlyEqual (bpm, figures.bpm) || ! Pulsekin::exactlyEqual (sampleRate, figures.sampleRate))
+        figures = { bpm, sampleRate, samplesPerQuarter (bpm, sampleRate), continuityToleranceQuarters (bpm, sampleRate) };
+    return figures;
 }
 
 double HostTimeline::positionFromFrame (const PlayHeadReport& report, double bpm, double sampleRate) const noexcept
@@ -162,11 +171,12 @@ TimelineBlock HostTimeline::next (const PlayHeadReport& report, int numSamples, 
         const bool repeated = haveReportedPpq && std::abs (reportedPpq - lastReportedPpq) <= 0.0
                               && (reporting == Reporting::everyBlock || lastBlockReported);
         const bool standingStill = ! positionGiven || repeated;
-        const double tolerance = continuityToleranceQuarters (block.bpm, sampleRate);
+        const auto& tempo = figuresFor (block.bpm, sampleRate);
+        const double tolerance = tempo.tolerance;
         const bool withinRounding = positionGiven && std::abs (reportedPpq - expectedPpq) <= tolerance;
         // The tempo changed somewhere inside the last block: the host's position lies between our
         // continuations at the old and at the new tempo, and the host knows where.
-        const double atNewTempo = lastBlockPpq + lastBlockSamples / samplesPerQuarter (block.bpm, sampleRate);
+        const double atNewTempo = lastBlockPpq + lastBlockSamples / tempo.samplesPerQuarter;
         const bool tempoChangedInside = tempoChanged && positionGiven && ! standingStill
                                         && reportedPpq >= std::min (expectedPpq, atNewTempo) - tolerance
                                         && reportedPpq <= std::max (expectedPpq, atNewTempo) + tolerance;
@@ -188,7 +198,7 @@ TimelineBlock HostTimeline::next (const PlayHeadReport& report, int numSamples, 
     lastBlockPpq = ppq;
     lastBlockSamples = numSamples;
     lastBlockBpm = block.bpm;
-    const double perQuarter = samplesPerQuarter (block.bpm, sampleRate);
+    const double perQuarter = figuresFor (block.bpm, sampleRate).samplesPerQuarter;
     expectedPpq = perQuarter > 0.0 ? ppq + numSamples / perQuarter : ppq;
     if (haveFrames)
     {

@@ -75,6 +75,14 @@ public:
     static constexpr double defaultTempo = 120.0;
 
 private:
+    // The tempo's figures, worked out once while tempo and rate stay (every block needs them).
+    struct TempoFigures
+    {
+        double bpm = -1.0, sampleRate = -1.0;
+        double samplesPerQuarter = 0.0, tolerance = 0.0;
+    };
+    const TempoFigures& figuresFor (double bpm, double sampleRate) noexcept;
+
     // A position in quarter notes for a report that has a sample position but no beat.
     double positionFromFrame (const PlayHeadReport& report, double bpm, double sampleRate) const noexcept;
     double continuationAfterTempoChange (double newBpm) const noexcept;
@@ -103,4 +111,5 @@ private:
     std::int64_t anchorFrame = 0;
     double anchorPpq = 0.0;
     double anchorBpm = defaultTempo;
+    TempoFigures figures;
 };
