@@ -18,6 +18,10 @@ struct GrooveFeel
 
 namespace Pulsekin
 {
+// Two values of one feel control that a float round trip through a host's normalised value can
+// tell apart are still the same.
+bool sameFeelValue (float a, float b) noexcept;
+
 // A step's timing under swing and magnetism, from the timing it has without them.
 float feltTiming (float baseTiming, int positionInBar, bool audible, float swing, float magnetism) noexcept;
 

@@ -150,8 +150,7 @@ GrooveTemplate::LiveFeel GrooveTemplate::liveFeelLocked (const GrooveFeel& wante
     LiveFeel live;
     live.feel = wanted;
     live.retime = ! wanted.sameTimingAs (playedFeel) && timingBaselineUsable();
-    live.respread = ! wanted.sameVelocityAs (playedFeel) && std::isfinite (wanted.velocityDepth)
-                    && (velocityPatternID.isEmpty() || velocityPatternID == "None")
+    live.respread = ! wanted.sameVelocityAs (playedFeel) && std::isfinite (wanted.velocityDepth) && ! velocityPatternActiveLocked()
                     && ! stepVelocities.empty();
     if (live.respread)
         live.spread = Pulsekin::velocitySpreadOf (velocityBaselineUsable() ? unmodulatedVelocities : stepVelocities);

@@ -445,6 +445,11 @@ bool GrooveTemplate::isPatternValid() const { const Lock l (lock); return patter
 bool GrooveTemplate::hasVelocityPattern() const
 {
     const Lock l (lock);
+    return velocityPatternActiveLocked();
+}
+
+bool GrooveTemplate::velocityPatternActiveLocked() const noexcept
+{
     return velocityPatternID.isNotEmpty() && velocityPatternID != "None";
 }
 

@@ -190,6 +190,7 @@ private:
                            PlaybackScratch& scratch, double notesFromSixteenths, const LiveFeel& live) const;
     bool timingBaselineUsable() const;
     bool velocityBaselineUsable() const;
+    bool velocityPatternActiveLocked() const noexcept;
     int totalSteps() const noexcept { return numSteps * numBars; }
 
     std::vector<float> stepVelocities;

@@ -9,6 +9,20 @@ namespace
 constexpr double lowestPitch = 35.0, highestPitch = 180.0; // a bass line's fundamentals
 constexpr double steady = 0.97;                            // drum hits stay under it, sustained notes above
 constexpr double sameLag = 0.03;
+
+// Normalised correlation of `length` samples from `from` with the same run `lag` later.
+double correlationAtLag (const std::vector<float>& signal, size_t from, size_t length, size_t lag)
+{
+    double xy = 0.0, xx = 0.0, yy = 0.0;
+    for (size_t n = from; n < from + length; ++n)
+    {
+        const double x = signal[n], y = signal[n + lag];
+        xy += x * y;
+        xx += x * x;
+        yy += y * y;
+    }
+    return xy / std::sqrt (xx * yy + 1.0e-20);
+}
 } // namespace
 
 TonalOnsets::TonalOnsets (const juce::AudioBuffer<float>& audio, double sampleRate) : rate (sampleRate / decimation)
@@ -40,15 +54,7 @@ double TonalOnsets::fullBandPeriodicity (juce::int64 from, int length, int lag) 
     {
         if (from < 0 || candidate < 1 || from + length + candidate >= size)
             continue;
-        double xy = 0.0, xx = 0.0, yy = 0.0;
-        for (auto n = from; n < from + length; ++n)
-        {
-            const double x = mono[static_cast<size_t> (n)], y = mono[static_cast<size_t> (n + candidate)];
-            xy += x * y;
-            xx += x * x;
-            yy += y * y;
-        }
-        best = std::max (best, xy / std::sqrt (xx * yy + 1.0e-20));
+        best = std::max (best, correlationAtLag (mono, static_cast<size_t> (from), static_cast<size_t> (length), static_cast<size_t> (candidate)));
     }
     return best;
 }
@@ -62,15 +68,7 @@ double TonalOnsets::periodicity (int from, int length, int minLag, int maxLag, i
         return 0.0;
     for (int lag = minLag; lag <= maxLag; ++lag)
     {
-        double xy = 0.0, xx = 0.0, yy = 0.0;
-        for (int n = from; n < from + length; ++n)
-        {
-            const double x = low[static_cast<size_t> (n)], y = low[static_cast<size_t> (n + lag)];
-            xy += x * y;
-            xx += x * x;
-            yy += y * y;
-        }
-        const double r = xy / std::sqrt (xx * yy + 1.0e-20);
+        const double r = correlationAtLag (low, static_cast<size_t> (from), static_cast<size_t> (length), static_cast<size_t> (lag));
         if (r > best)
         {
             best = r;

@@ -24,13 +24,7 @@ juce::AudioParameterFloat* makeFeelParameter (const char* id, const char* name, 
                                           { return (float) (text.retainCharacters ("+-0123456789.").getDoubleValue() / 100.0); }));
 }
 
-bool differs (float a, float b) noexcept
-{
-    GrooveFeel first, second;
-    first.swing = a;
-    second.swing = b;
-    return ! first.sameTimingAs (second);
-}
+bool differs (float a, float b) noexcept { return ! Pulsekin::sameFeelValue (a, b); }
 } // namespace
 
 FeelParameters::FeelParameters (juce::AudioProcessor& owner)
