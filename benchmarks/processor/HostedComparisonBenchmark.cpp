@@ -1,6 +1,7 @@
 // Pulsekin beside an empty JUCE MIDI effect with the same wrapper settings, both loaded from their
 // built VST3 bundles through JUCE's VST3 hosting, as a host loads them, in the same run. The
-// counters give each one's cost and Pulsekin's ratio to the empty effect.
+// counters give each one's cost and Pulsekin's ratio to the empty effect; per block, also to the
+// empty effect reading the host's position.
 
 #include "groove/AudioThreadLock.h"
 #include "hosting/HostedPlugin.h"
@@ -92,6 +93,49 @@ void hostedCreateAndPrepare (benchmark::State& state)
     state.counters["ratio_to_empty"] = pulsekinSeconds / emptySeconds;
 }
 
+void setMode (juce::AudioPluginInstance& effect, float value)
+{
+    for (auto* parameter : effect.getParameters())
+        if (parameter->getName (64) == "Mode")
+            parameter->setValueNotifyingHost (value);
+}
+
+// The three effects compared, each with its own transport moved on by its own blocks, so every
+// one sees the same positions and pays the same harness work in its timed batch.
+struct Contenders
+{
+    std::unique_ptr<juce::AudioPluginInstance> effects[3]; // Pulsekin, empty, empty reading the position
+    HostTransport transports[3];
+};
+
+enum Contender
+{
+    pulsekinEffect,
+    emptyEffect,
+    positionReaderEffect
+};
+
+// Where a wrapper's buffers land on the heap changes its copying cost by several percent (cache
+// set and 4K aliasing), so the effects are loaded twice in opposite orders and both sets count.
+bool loadContenders (Contenders& contenders, bool pulsekinFirst, int blockSize, benchmark::State& state,
+                     bool groovingInput, const juce::MemoryBlock& pulsekinState)
+{
+    const Contender order[2][3] = { { pulsekinEffect, emptyEffect, positionReaderEffect },
+                                    { positionReaderEffect, emptyEffect, pulsekinEffect } };
+    for (const auto which : order[pulsekinFirst ? 0 : 1])
+        if ((contenders.effects[which] = load (which == pulsekinEffect ? pulsekinBundle : referenceBundle, blockSize, state)) == nullptr)
+            return false;
+
+    setMode (*contenders.effects[positionReaderEffect], 1.0f);
+    if (pulsekinState.getSize() > 0)
+        setHostedComponentState (*contenders.effects[pulsekinEffect], pulsekinState);
+    if (groovingInput)
+        setMode (*contenders.effects[pulsekinEffect], 1.0f);
+    for (int i = 0; i < 3; ++i)
+        contenders.effects[i]->setPlayHead (&contenders.transports[i]);
+    return true;
+}
+
 // One block at a time through each wrapper while the transport plays, each handed the same
 // incoming MIDI: the part of `performance` (a loop `loopSamples` long) that falls in the block, or,
 // with no loop length, all of `performance` in every block. Counted: Pulsekin's heap allocations,
@@ -100,25 +144,16 @@ void compareHostedBlocks (benchmark::State& state, const juce::MidiBuffer& perfo
                           const juce::MemoryBlock& pulsekinState = {})
 {
     const int blockSize = static_cast<int> (state.range (0));
-    auto pulsekin = load (pulsekinBundle, blockSize, state);
-    auto reference = load (referenceBundle, blockSize, state);
-    if (pulsekin == nullptr || reference == nullptr)
-        return;
-    if (pulsekinState.getSize() > 0)
-        setHostedComponentState (*pulsekin, pulsekinState);
-    if (groovingInput)
-        for (auto* parameter : pulsekin->getParameters())
-            if (parameter->getName (64) == "Mode")
-                parameter->setValueNotifyingHost (1.0f);
+    Contenders placements[2];
+    for (int i = 0; i < 2; ++i)
+        if (! loadContenders (placements[i], i == 0, blockSize, state, groovingInput, pulsekinState))
+            return;
 
-    HostTransport transport;
-    pulsekin->setPlayHead (&transport);
-    reference->setPlayHead (&transport);
     juce::AudioBuffer<float> audio (2, blockSize);
     juce::MidiBuffer midi;
     midi.ensureSize (65536);
 
-    // Both effects get the same blocks of the performance, so they run a batch each from the same place.
+    // Every effect gets the same blocks of the performance, so they run a batch each from the same place.
     long long performanceSample = 0;
     const auto fill = [&] (long long at)
     {
@@ -132,50 +167,61 @@ void compareHostedBlocks (benchmark::State& state, const juce::MidiBuffer& perfo
     };
 
     constexpr int batch = 256;
-    double pulsekinSeconds = 0.0, emptySeconds = 0.0;
-    long long allocations = 0, referenceAllocations = 0, waits = 0, eventsOut = 0, eventsIn = 0;
-    for (auto _ : state)
+    long long eventsIn = 0, eventsOut[3] = {};
+    const auto runBatch = [&] (Contenders& contenders, Contender which)
     {
-        const auto allocationsBefore = benchmarkAllocationCount.load();
-        const auto waitsBefore = AudioThreadScopedLock::waitCounter().load();
-        auto start = juce::Time::getHighResolutionTicks();
+        auto& effect = *contenders.effects[which];
+        auto& transport = contenders.transports[which];
+        const auto start = juce::Time::getHighResolutionTicks();
         for (int i = 0; i < batch; ++i)
         {
             fill (performanceSample + (long long) i * blockSize);
             eventsIn += midi.getNumEvents();
-            pulsekin->processBlock (audio, midi);
-            eventsOut += midi.getNumEvents();
+            effect.processBlock (audio, midi);
+            eventsOut[which] += midi.getNumEvents();
             transport.advance (blockSize);
         }
-        pulsekinSeconds += secondsSince (start);
-        allocations += benchmarkAllocationCount.load() - allocationsBefore;
-        waits += AudioThreadScopedLock::waitCounter().load() - waitsBefore;
+        return secondsSince (start);
+    };
 
-        const auto referenceAllocationsBefore = benchmarkAllocationCount.load();
-        start = juce::Time::getHighResolutionTicks();
-        for (int i = 0; i < batch; ++i)
+    double seconds[3] = {};
+    long long allocations = 0, referenceAllocations = 0, waits = 0;
+    for (auto _ : state)
+    {
+        for (auto& contenders : placements)
         {
-            fill (performanceSample + (long long) i * blockSize);
-            reference->processBlock (audio, midi);
+            const auto allocationsBefore = benchmarkAllocationCount.load();
+            const auto waitsBefore = AudioThreadScopedLock::waitCounter().load();
+            seconds[pulsekinEffect] += runBatch (contenders, pulsekinEffect);
+            allocations += benchmarkAllocationCount.load() - allocationsBefore;
+            waits += AudioThreadScopedLock::waitCounter().load() - waitsBefore;
+
+            const auto referenceAllocationsBefore = benchmarkAllocationCount.load();
+            seconds[emptyEffect] += runBatch (contenders, emptyEffect);
+            referenceAllocations += benchmarkAllocationCount.load() - referenceAllocationsBefore;
+            seconds[positionReaderEffect] += runBatch (contenders, positionReaderEffect);
         }
-        emptySeconds += secondsSince (start);
-        referenceAllocations += benchmarkAllocationCount.load() - referenceAllocationsBefore;
         performanceSample += (long long) batch * blockSize;
     }
 
-    const double blocks = static_cast<double> (state.iterations()) * batch;
-    state.counters["pulsekin_ns_per_block"] = pulsekinSeconds / blocks * 1.0e9;
-    state.counters["empty_ns_per_block"] = emptySeconds / blocks * 1.0e9;
-    state.counters["ratio_to_empty"] = pulsekinSeconds / emptySeconds;
-    // Both sides go through JUCE's VST3 hosting and wrapper, which allocate on their own: the
+    const double blocks = static_cast<double> (state.iterations()) * batch * 2;
+    state.counters["pulsekin_ns_per_block"] = seconds[pulsekinEffect] / blocks * 1.0e9;
+    state.counters["empty_ns_per_block"] = seconds[emptyEffect] / blocks * 1.0e9;
+    state.counters["ratio_to_empty"] = seconds[pulsekinEffect] / seconds[emptyEffect];
+    // Beside the empty effect that also reads the host's position every block: what Pulsekin
+    // costs beyond what following the transport costs any effect.
+    state.counters["position_reader_ns_per_block"] = seconds[positionReaderEffect] / blocks * 1.0e9;
+    state.counters["ratio_to_position_reader"] = seconds[pulsekinEffect] / seconds[positionReaderEffect];
+    // Every side goes through JUCE's VST3 hosting and wrapper, which allocate on their own: the
     // difference is Pulsekin's.
     state.counters["allocs_per_block"] = static_cast<double> (allocations) / blocks;
     state.counters["empty_allocs_per_block"] = static_cast<double> (referenceAllocations) / blocks;
     state.counters["lock_waits_per_block"] = static_cast<double> (waits) / blocks;
-    state.counters["events_in_per_block"] = static_cast<double> (eventsIn) / blocks;
-    state.counters["events_out_per_block"] = static_cast<double> (eventsOut) / blocks;
-    pulsekin->setPlayHead (nullptr);
-    reference->setPlayHead (nullptr);
+    state.counters["events_in_per_block"] = static_cast<double> (eventsIn) / (blocks * 3);
+    state.counters["events_out_per_block"] = static_cast<double> (eventsOut[pulsekinEffect]) / blocks;
+    for (auto& contenders : placements)
+        for (auto& effect : contenders.effects)
+            effect->setPlayHead (nullptr);
 }
 
 // The default groove, no incoming MIDI (at most one note falls in a block of 512 samples or fewer).

@@ -4,6 +4,7 @@
 #include "engine/DivisionChangeCommand.h"
 #include "engine/StepChangeCommand.h"
 #include "groove/AudioThreadLock.h"
+#include "groove/ExactComparison.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,8 +73,16 @@ void LiveGrooveEditor::generateMidiGrooveFromProcessor (juce::MidiBuffer& midi, 
     // After a jump or a loop, carried note-offs go out at the start of this block instead of at
     // times that no longer hold.
     auto& noteOffs = playbackScratch.noteOffs;
-    const double samplesPerSixteenth = hostSampleRate * 15.0 / hostTempo;
-    const double oneSample = samplesPerSixteenth > 0.0 ? 1.0 / samplesPerSixteenth : 0.0;
+    auto& figures = sixteenthFigures;
+    if (! Pulsekin::exactlyEqual (figures.tempo, hostTempo) || ! Pulsekin::exactlyEqual (figures.sampleRate, hostSampleRate))
+    {
+        figures.tempo = hostTempo;
+        figures.sampleRate = hostSampleRate;
+        figures.samplesPerSixteenth = hostSampleRate * 15.0 / hostTempo;
+        figures.sixteenthsPerSample = figures.samplesPerSixteenth > 0.0 ? 1.0 / figures.samplesPerSixteenth : 0.0;
+    }
+    const double samplesPerSixteenth = figures.samplesPerSixteenth;
+    const double oneSample = figures.sixteenthsPerSample;
     const double blockEnd = positionSixteenths + numSamples * oneSample;
     noteOffs.followTimeline (notesFrom, blockEnd, oneSample);
 

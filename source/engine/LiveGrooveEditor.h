@@ -204,6 +204,13 @@ private:
         GrooveFeel feel;
         bool hasFeel = false;
     } quietSpan;
+    // Audio thread: the block's sixteenth in samples and back, worked out again only when tempo or
+    // rate change (divisions are most of a quiet block's cost).
+    struct SixteenthFigures
+    {
+        double tempo = -1.0, sampleRate = -1.0;
+        double samplesPerSixteenth = 0.0, sixteenthsPerSample = 0.0;
+    } sixteenthFigures;
 };
 
 template <typename Use>

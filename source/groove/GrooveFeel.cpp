@@ -7,23 +7,10 @@ namespace
 {
 // Below this a control is off: a knob left a hair from zero changes nothing.
 constexpr float modulationThreshold = 0.001f;
-constexpr float sameValueTolerance = 1.0e-5f;
 } // namespace
-
-bool GrooveFeel::sameTimingAs (const GrooveFeel& other) const noexcept
-{
-    return Pulsekin::sameFeelValue (swing, other.swing) && Pulsekin::sameFeelValue (magnetism, other.magnetism);
-}
-
-bool GrooveFeel::sameVelocityAs (const GrooveFeel& other) const noexcept
-{
-    return Pulsekin::sameFeelValue (velocityDepth, other.velocityDepth);
-}
 
 namespace Pulsekin
 {
-bool sameFeelValue (float a, float b) noexcept { return std::abs (a - b) <= sameValueTolerance; }
-
 float feltTiming (float baseTiming, int positionInBar, bool audible, float swing, float magnetism) noexcept
 {
     if (! std::isfinite (swing))

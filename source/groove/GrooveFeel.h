@@ -12,6 +12,7 @@ struct GrooveFeel
     float magnetism = 0.0f;     // -1...1: audible odd steps drawn toward the downbeats or the upbeats
 
     // Differences a float round trip through a host's normalised value can make are no change.
+    // Inline: the audio thread asks every block.
     bool sameTimingAs (const GrooveFeel& other) const noexcept;
     bool sameVelocityAs (const GrooveFeel& other) const noexcept;
 };
@@ -20,7 +21,12 @@ namespace Pulsekin
 {
 // Two values of one feel control that a float round trip through a host's normalised value can
 // tell apart are still the same.
-bool sameFeelValue (float a, float b) noexcept;
+inline bool sameFeelValue (float a, float b) noexcept
+{
+    constexpr float sameValueTolerance = 1.0e-5f;
+    const float difference = a - b;
+    return difference <= sameValueTolerance && difference >= -sameValueTolerance;
+}
 
 // A step's timing under swing and magnetism, from the timing it has without them.
 float feltTiming (float baseTiming, int positionInBar, bool audible, float swing, float magnetism) noexcept;
@@ -39,3 +45,13 @@ VelocitySpread velocitySpreadOf (const std::vector<float>& baseVelocities) noexc
 enum class SilentSteps { spread, keep };
 float feltVelocity (float baseVelocity, const VelocitySpread& spread, float depth, SilentSteps silent) noexcept;
 } // namespace Pulsekin
+
+inline bool GrooveFeel::sameTimingAs (const GrooveFeel& other) const noexcept
+{
+    return Pulsekin::sameFeelValue (swing, other.swing) && Pulsekin::sameFeelValue (magnetism, other.magnetism);
+}
+
+inline bool GrooveFeel::sameVelocityAs (const GrooveFeel& other) const noexcept
+{
+    return Pulsekin::sameFeelValue (velocityDepth, other.velocityDepth);
+}

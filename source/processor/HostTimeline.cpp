@@ -45,7 +45,11 @@ double HostTimeline::continuityToleranceQuarters (double bpm, double sampleRate)
 const HostTimeline::TempoFigures& HostTimeline::figuresFor (double bpm, double sampleRate) noexcept
 {
     if (! Pulsekin::exactlyEqual (bpm, figures.bpm) || ! Pulsekin::exactlyEqual (sampleRate, figures.sampleRate))
-        figures = { bpm, sampleRate, samplesPerQuarter (bpm, sampleRate), continuityToleranceQuarters (bpm, sampleRate) };
+    {
+        const double perQuarter = samplesPerQuarter (bpm, sampleRate);
+        figures = { bpm, sampleRate, perQuarter, perQuarter > 0.0 ? 1.0 / perQuarter : 0.0,
+                    continuityToleranceQuarters (bpm, sampleRate) };
+    }
     return figures;
 }
 
@@ -198,8 +202,7 @@ TimelineBlock HostTimeline::next (const PlayHeadReport& report, int numSamples, 
     lastBlockPpq = ppq;
     lastBlockSamples = numSamples;
     lastBlockBpm = block.bpm;
-    const double perQuarter = figuresFor (block.bpm, sampleRate).samplesPerQuarter;
-    expectedPpq = perQuarter > 0.0 ? ppq + numSamples / perQuarter : ppq;
+    expectedPpq = ppq + numSamples * figuresFor (block.bpm, sampleRate).quartersPerSample;
     if (haveFrames)
     {
         anchorFrame = expectedFrame;

@@ -79,7 +79,7 @@ private:
     struct TempoFigures
     {
         double bpm = -1.0, sampleRate = -1.0;
-        double samplesPerQuarter = 0.0, tolerance = 0.0;
+        double samplesPerQuarter = 0.0, quartersPerSample = 0.0, tolerance = 0.0;
     };
     const TempoFigures& figuresFor (double bpm, double sampleRate) noexcept;
 
