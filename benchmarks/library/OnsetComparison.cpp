@@ -52,14 +52,16 @@ Row runPulsekin (const DrumLoop& loop, const juce::File& file)
     }
     row.score = scoreExtraction (loop, filled, timings);
     // PULSEKIN_SHOW_STEPS=1: every step played or found, played timing beside found timing.
-    if (std::getenv ("PULSEKIN_SHOW_STEPS") != nullptr && (row.score.missed > 0 || row.score.extra > 0 || row.score.far > 0))
+    if (std::getenv ("PULSEKIN_SHOW_STEPS") != nullptr
+        && (row.score.missed > 0 || row.score.extra > 0 || row.score.far > 0 || ! row.score.feelRecovered()))
     {
         const auto expected = expectedSteps (loop);
         for (size_t s = 0; s < 64; ++s)
             if (expected[s].sounds || filled[s])
-                row.steps << juce::String::formatted ("    step %2d  played %s %+.3f  found %s %+.3f\n", (int) s,
+                row.steps << juce::String::formatted ("    step %2d  played %s %+.3f  found %s %+.3f%s\n", (int) s,
                                                       expected[s].sounds ? (expected[s].ghost ? "ghost" : "yes  ") : "no   ",
-                                                      expected[s].timing, filled[s] ? "yes" : "no ", timings[s]);
+                                                      expected[s].timing, filled[s] ? "yes" : "no ", timings[s],
+                                                      expected[s].hat ? "  hat" : "");
     }
     return row;
 }
@@ -83,7 +85,8 @@ Row runAubio (const DrumLoop& loop, const juce::File& file)
     {
         if (line.trim().isEmpty())
             continue;
-        const double position = line.getDoubleValue() / stepSeconds;
+        // aubio is handed the loop's own grid; Pulsekin has to find it.
+        const double position = line.getDoubleValue() / stepSeconds - loop.gridOffset;
         const auto step = static_cast<int> (std::lround (position));
         if (step < 0 || step >= 64 || filled[static_cast<size_t> (step)])
             continue;
@@ -162,13 +165,21 @@ int main (int argc, char** argv)
     folder.createDirectory();
     std::map<juce::String, std::pair<Totals, Totals>> perKit;
     Totals pulsekin, aubio;
+    // PULSEKIN_ONLY_LOOPS=text: only the loops whose name holds it, their files kept for listening.
+    const auto* only = std::getenv ("PULSEKIN_ONLY_LOOPS");
     int index = 0;
     for (const auto& loop : loops)
     {
-        const auto file = writeAudioFile (folder.getChildFile ("loop" + juce::String (++index) + ".wav"), renderDrumLoop (loop), loop.sampleRate);
+        ++index;
+        if (only != nullptr && ! loop.name.contains (only))
+            continue;
+        const auto file = writeAudioFile (folder.getChildFile ("loop" + juce::String (index) + ".wav"), renderDrumLoop (loop), loop.sampleRate);
         const auto ours = runPulsekin (loop, file);
         const auto theirs = runAubio (loop, file);
-        file.deleteFile();
+        if (only == nullptr)
+            file.deleteFile();
+        else
+            std::printf ("%s\n", file.getFullPathName().toRawUTF8());
         if (! broad || failsTargets (ours))
         {
             std::printf ("%s (%.0f BPM, %.1f kHz)\n", loop.name.toRawUTF8(), loop.bpm, loop.sampleRate / 1000.0);
@@ -194,6 +205,7 @@ int main (int argc, char** argv)
     std::printf ("\nAll %d loops\n", pulsekin.files);
     pulsekin.print ("Pulsekin");
     aubio.print ("aubio");
-    folder.deleteRecursively();
+    if (only == nullptr)
+        folder.deleteRecursively();
     return 0;
 }

@@ -81,9 +81,9 @@ double gridScore (const std::vector<Onset>& onsets, double start, double step)
 // the first clear hit, or a few steps before it when the downbeat itself was too soft to find),
 // for the grid that lays the most hits, the strong ones on the beats, on lines. A consistently
 // early or late layer cannot drag it a step: the whole loop is weighed at once. Then a
-// least-squares line through the strong hits on the beats, over the first bar, two bars, then all
-// four: every hit's small error averages out. Only beats 1 and 3 are used when they are enough,
-// so a laid-back backbeat or a swung off-beat is measured, not fitted.
+// least-squares line through the kicks on the beats, over the first bar, two bars, then all four:
+// every hit's small error averages out. Only beats 1 and 3 are used when they are enough, so a
+// laid-back backbeat or a swung off-beat is measured, not fitted.
 Grid fitGrid (const std::vector<Onset>& onsets, double tempoStep)
 {
     std::vector<const Onset*> strong;
@@ -132,19 +132,20 @@ Grid fitGrid (const std::vector<Onset>& onsets, double tempoStep)
         return grid;
 
     // The search has the step to within a twentieth of a percent: the strong hits only refine it,
-    // and only the loudest of them (the kick and the snare, not a hat layer pushed or dragged
-    // against them, whose push is groove).
+    // and only the heaviest of them, those whose low band rises most (the kicks, which is where a
+    // listener hears the beat; a hat or snare layer pushed or dragged against them is groove, and
+    // velocities cannot tell them apart, as loud hats reach full velocity too).
     const Grid searched = grid;
-    float loudestStrong = 0.0f;
+    float heaviest = 0.0f;
     for (const auto* onset : strong)
-        loudestStrong = std::max (loudestStrong, onset->velocity);
+        heaviest = std::max (heaviest, onset->lowLevel);
     for (const int reach : { 16, 32, gridSteps })
     {
         struct Anchor { double line, position; };
         std::vector<Anchor> beats, downbeats;
         for (const auto* onset : strong)
         {
-            if (onset->velocity < 0.5f * loudestStrong)
+            if (onset->lowLevel < 0.5f * heaviest)
                 continue;
             const double position = static_cast<double> (onset->samplePosition);
             const double line = std::round ((position - grid.start) / grid.step);
@@ -173,7 +174,23 @@ Grid fitGrid (const std::vector<Onset>& onsets, double tempoStep)
         }
         if (variance <= 0.0)
             continue;
-        grid.step = juce::jlimit (0.997 * searched.step, 1.003 * searched.step, covariance / variance);
+        double step = juce::jlimit (0.997 * searched.step, 1.003 * searched.step, covariance / variance);
+        // Played hits scatter around their lines, and a slope fitted through them drifts with the
+        // scatter, a little per step, a lot by the fourth bar: the host's tempo stands unless the
+        // hits say otherwise beyond their own scatter.
+        if (anchors.size() > 2)
+        {
+            double residuals = 0.0;
+            for (const auto& a : anchors)
+            {
+                const double off = a.position - (meanPosition + step * (a.line - meanLine));
+                residuals += off * off;
+            }
+            const double slopeError = std::sqrt (residuals / static_cast<double> (anchors.size() - 2) / variance);
+            if (std::abs (step - tempoStep) <= 2.0 * slopeError)
+                step = tempoStep;
+        }
+        grid.step = step;
         grid.start = meanPosition - grid.step * meanLine;
     }
     return grid;

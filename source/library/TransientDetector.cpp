@@ -51,12 +51,30 @@ constexpr double minimumAttackRise = 2.0;
 constexpr int middleBandEnd = 1024;
 constexpr int attackWindow = 256;
 constexpr int attackGuard = 64;
+// Where a hit starting in noise or under a ring is sought: spans of this many samples, compared with
+// the span ending this many before.
+constexpr int edgeSpan = 64;
+constexpr int edgeGuard = 16;
+// An open hat can show a second edge this soon after its first: no hit of its own.
+constexpr double sameHitSeconds = 0.03;
+constexpr double faintestAttackShare = 0.01;
+// Any hit: its high frequencies at least 30 dB under the loudest attack's are a tail's wobble.
+constexpr double faintestAnyAttackShare = 0.001;
+// A louder hit on the same step is another instrument only this far from the first, after the
+// first has fallen under half its peak on the way: closer, or without the dip, it is the same
+// drum's body swelling after its beater or stick.
+constexpr double secondHitApartSeconds = 0.006;
+constexpr float secondHitDip = 0.5f;
+// Low-band energy is measured over a hit's first 20 ms, against the 20 ms before it.
+constexpr double lowBandSeconds = 0.02;
 
 // A hit at least a quarter as loud as the loudest of the recording is a drum, not a tail's wobble.
 constexpr float loudHitShare = 0.25f;
 // A soft hit right after a hat, judged from where it starts, must still be more than the wobble of
 // a kick's long tail.
 constexpr float audibleHitShare = 0.12f;
+// Some 30 dB under the loudest hit is a tail's wobble, never a part anyone played.
+constexpr float faintestHitShare = 0.03f;
 constexpr double minimumBodyRise = 4.0;
 
 float peakBetween (const std::vector<float>& mono, juce::int64 from, juce::int64 to)
@@ -90,24 +108,70 @@ juce::int64 startOfTheRise (const std::vector<float>& mono, juce::int64 edge, ju
 
 // Two hits a few milliseconds apart are one step: its timing is the louder hit's, as the accent
 // is what the ear takes as the beat (a laid-back snare over a hat on the grid is laid back). A hit
-// at least twice as loud within 25 ms replaces the first. Returns that hit's sharp edge (where it
-// first reaches half its peak), or the position given.
-juce::int64 louderHitOnTheSameStep (const std::vector<float>& mono, juce::int64 position, juce::int64 numSamples, double sampleRate)
+// at least twice as loud within 25 ms replaces the first, judged on the whole mix (a kick's weight
+// is below the band the edges are found in). Returns that hit's sharp edge (where it first
+// reaches half its peak), or the position given.
+juce::int64 louderHitOnTheSameStep (const std::vector<float>& mix, juce::int64 position, juce::int64 numSamples, double sampleRate)
 {
     const auto settle = static_cast<juce::int64> (0.003 * sampleRate);
     const auto reach = std::min (numSamples - 1, position + static_cast<juce::int64> (0.025 * sampleRate));
-    const float first = peakBetween (mono, position, position + settle);
+    const float first = peakBetween (mix, position, position + settle);
     juce::int64 loudestAt = -1;
     float loudest = 0.0f;
     for (auto k = position + settle; k < reach; ++k)
-        if (std::abs (mono[static_cast<size_t> (k)]) > loudest)
-            loudest = std::abs (mono[static_cast<size_t> (k)]), loudestAt = k;
+        if (std::abs (mix[static_cast<size_t> (k)]) > loudest)
+            loudest = std::abs (mix[static_cast<size_t> (k)]), loudestAt = k;
     if (loudestAt < 0 || loudest < 2.0f * first)
         return position;
+
+    juce::int64 edge = loudestAt;
     for (auto k = position + settle; k <= loudestAt; ++k)
-        if (std::abs (mono[static_cast<size_t> (k)]) >= 0.5f * loudest)
+        if (std::abs (mix[static_cast<size_t> (k)]) >= 0.5f * loudest)
+        {
+            edge = k;
+            break;
+        }
+    if (edge - position < static_cast<juce::int64> (secondHitApartSeconds * sampleRate))
+        return position;
+    const auto slice = std::max<juce::int64> (1, static_cast<juce::int64> (0.0005 * sampleRate));
+    float dip = first;
+    for (auto from = position + settle; from + slice <= edge; from += slice)
+        dip = std::min (dip, peakBetween (mix, from, from + slice));
+    return dip < secondHitDip * first ? edge : position;
+}
+
+// Where in the window the sound's high-frequency energy rises most sharply, for a hit that starts
+// in noise or under a louder sound's ring: there a single large step, or the first moment of
+// plenty, says nothing. The short span after each sample against the one before it, among spans
+// holding at least a quarter of the window's most; then the first sample of that span whose step
+// reaches half the span's largest.
+juce::int64 sharpestRiseIn (const PrefixSums& sums, const std::vector<float>& mono, juce::int64 windowStart, juce::int64 windowEnd)
+{
+    const auto energyFrom = [&sums] (juce::int64 k) { return sums.differencesBetween (static_cast<size_t> (k), static_cast<size_t> (k + edgeSpan)); };
+    const auto stepAt = [&mono] (juce::int64 k) { return std::abs (mono[static_cast<size_t> (k)] - mono[static_cast<size_t> (k - 1)]); };
+    const auto first = std::max<juce::int64> (edgeSpan + edgeGuard + 1, windowStart);
+    double most = 0.0;
+    for (auto k = first; k + edgeSpan <= windowEnd; ++k)
+        most = std::max (most, energyFrom (k));
+    auto spanStart = first;
+    double sharpest = -1.0;
+    for (auto k = first; k + edgeSpan <= windowEnd; ++k)
+    {
+        const double after = energyFrom (k);
+        if (after < 0.25 * most)
+            continue;
+        const double rise = after / (energyFrom (k - edgeGuard - edgeSpan) + 1.0e-12);
+        if (rise > sharpest)
+            sharpest = rise, spanStart = k;
+    }
+    const auto spanEnd = std::min (windowEnd, spanStart + edgeSpan);
+    float steepest = 0.0f;
+    for (auto k = spanStart; k < spanEnd; ++k)
+        steepest = std::max (steepest, stepAt (k));
+    for (auto k = spanStart; k < spanEnd; ++k)
+        if (stepAt (k) >= 0.5f * steepest)
             return k;
-    return position;
+    return spanStart;
 }
 
 std::vector<float> mixToMono (const juce::AudioBuffer<float>& audio)
@@ -162,6 +226,11 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
     const auto mix = mixToMono (audio);
     const auto mono = withoutLowEnd (mix, sampleRate);
     const PrefixSums levels (mix); // velocities are measured on the whole mix
+    // What the high-pass took away: where a kick's weight shows, and a hat has none.
+    std::vector<float> below (mix.size());
+    for (size_t k = 0; k < mix.size(); ++k)
+        below[k] = mix[k] - mono[k];
+    const PrefixSums lowBand (below);
     const auto numSamples = static_cast<juce::int64> (mono.size());
 
     const int count = static_cast<int> ((numSamples - frameSize) / hopSize);
@@ -170,6 +239,9 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
 
     const PrefixSums sums (mono);
     const float loudestInMix = peakBetween (mix, 0, numSamples);
+    double loudestAttack = 0.0;
+    for (juce::int64 k = 0; k + attackWindow <= numSamples; k += hopSize)
+        loudestAttack = std::max (loudestAttack, sums.differencesBetween (static_cast<size_t> (k), static_cast<size_t> (k + attackWindow)));
     std::vector<double> novelty (static_cast<size_t> (count), 0.0);
     double previous[3] = { 0.0, 0.0, 0.0 };
     for (int f = 0; f < count; ++f)
@@ -296,18 +368,39 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
         // Over a ringing hat, a loud hit shows in its energy as a whole (a kick's body, a snare
         // over the hat it falls on): four times that of the moments before.
         const auto bodyRises = [&] (juce::int64 at) { return growth (&PrefixSums::squaresBetween, at, minimumBodyRise); };
+        // An edge found only by its energy's rise must still bring a share of the high frequencies
+        // the recording's loudest attacks bring: a tail's or a bass note's wobble brings next to none.
+        const auto audibleAttack = [&] (juce::int64 at, double share)
+        {
+            return sums.differencesBetween (static_cast<size_t> (at), static_cast<size_t> (at) + attackWindow) >= share * loudestAttack;
+        };
         const auto earliestStart = lastPosition >= 0 ? lastPosition + minGapSamples : juce::int64 { 0 };
         const auto isAttack = [&] (juce::int64 edge, juce::int64 start)
         {
             const float peak = peakBetween (mix, start, start + 512);
+            if (peak < faintestHitShare * loudestInMix)
+                return false;
             return attackRises (edge) || (peak >= audibleHitShare * loudestInMix && attackRises (start))
                    || (peak >= loudHitShare * loudestInMix && bodyRises (start));
         };
         // The hit's time is where its rise begins, not its sharpest edge.
         auto start = startOfTheRise (mono, position, earliestStart, sampleRate);
         if (! isAttack (position, start))
+        {
+            // In noise a single step is as large as a soft hit's, and the edge above can lie in
+            // the noise before the hit: look again where the steps' energy over a short span rises.
+            // A second edge of the hit just found (an open hat's) is no hit of its own.
+            const auto afterLastHit = lastPosition >= 0 ? lastPosition + static_cast<juce::int64> (sameHitSeconds * sampleRate) : juce::int64 { 0 };
+            if (const auto edge = sharpestRiseIn (sums, mono, windowStart, windowEnd); edge != position)
+                if (const auto edgeStart = startOfTheRise (mono, edge, earliestStart, sampleRate);
+                    edgeStart >= afterLastHit && attackRises (edge) && audibleAttack (edge, faintestAttackShare) && isAttack (edge, edgeStart))
+                    position = edge, start = edgeStart;
+        }
+        if (! isAttack (position, start))
             continue;
-        if (const auto louder = louderHitOnTheSameStep (mono, position, numSamples, sampleRate); louder != position)
+        if (! audibleAttack (position, faintestAnyAttackShare))
+            continue;
+        if (const auto louder = louderHitOnTheSameStep (mix, position, numSamples, sampleRate); louder != position)
             if (const auto louderStart = startOfTheRise (mono, louder, position, sampleRate); isAttack (louder, louderStart))
                 start = louderStart;
         position = start;
@@ -322,6 +415,11 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
         onset.samplePosition = std::max<juce::int64> (0, position - leadingSilence);
         const double energy = levels.squaresBetween (static_cast<size_t> (position), static_cast<size_t> (position) + 256);
         onset.velocity = static_cast<float> (juce::jlimit (0.1, 1.0, 5.0 * std::sqrt (energy / 256.0)));
+        const auto lowSpan = static_cast<size_t> (lowBandSeconds * sampleRate);
+        const auto at = static_cast<size_t> (position);
+        const double lowAfter = std::sqrt (lowBand.squaresBetween (at, at + lowSpan) / static_cast<double> (lowSpan));
+        const double lowBefore = at > lowSpan ? std::sqrt (lowBand.squaresBetween (at - lowSpan, at) / static_cast<double> (lowSpan)) : 0.0;
+        onset.lowLevel = static_cast<float> (std::max (0.0, lowAfter - lowBefore));
         onset.confidence = static_cast<float> (juce::jlimit (0.0, 1.0, (value - mean) / (deviation + 0.0001) / stdDevMult));
         onsets.push_back (onset);
     }

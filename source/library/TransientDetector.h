@@ -9,6 +9,7 @@ struct Onset
     juce::int64 samplePosition = 0;
     float velocity = 0.1f;   // 0.1 .. 1.0
     float confidence = 0.0f; // 0.0 .. 1.0
+    float lowLevel = 0.0f;   // how much the RMS below 150 Hz rises over the hit's first 20 ms: a kick's much, a hat's none
 };
 
 // Finds note onsets in a recording: three band energies per 64-sample hop, their positive change

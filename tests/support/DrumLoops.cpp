@@ -209,7 +209,7 @@ std::array<ExpectedStep, 64> expectedSteps (const DrumLoop& loop)
         {
             loudest[static_cast<size_t> (hit.step)] = level;
             slot.sounds = true;
-            slot.timing = hit.offset;
+            slot.timing = hit.offset - loop.gridOffset;
             slot.ghost = hit.gainDb <= -20.0f;
             slot.hat = hit.voice == DrumVoice::closedHat || hit.voice == DrumVoice::openHat;
         }
@@ -398,6 +398,7 @@ std::vector<DrumLoop> randomDrumLoops (int count, std::uint32_t seed)
         const double hatPush = chance (0.35) ? uniform (-0.08, 0.08) : 0.0;
         const double snarePush = chance (0.35) ? uniform (-0.1, 0.1) : 0.0;
         const double kickPush = chance (0.25) ? uniform (-0.05, 0.05) : 0.0;
+        loop.gridOffset = kickPush;
         const double humanise = std::array<double, 4> { 0.0, 0.01, 0.02, 0.03 }[random() % 4];
         const bool ghosts = chance (0.3);
         const bool softHats = chance (0.25);

@@ -35,6 +35,10 @@ struct DrumLoop
     double bpm = 120.0;
     double sampleRate = 48000.0;
     std::vector<DrumHit> hits;
+    // Where the loop's own grid lies, in steps from the file's: its kick layer's push. A grid
+    // locked to the audio can only find the beat the kick plays; every other layer's timing (the
+    // feel) is meant against it.
+    double gridOffset = 0.0;
     float bassDb = -200.0f;       // a bass line under the drums (peak level); off by default
     std::vector<BassNote> bass;   // its notes; none: a plucked sine on every eighth
     float noiseDb = -200.0f;      // steady white noise (RMS level)
