@@ -6,12 +6,15 @@
 //   pulsekin_onset_comparison                 the project's own reference loops, loop by loop
 //   pulsekin_onset_comparison --broad N SEED  N loops drawn from SEED over every installed kit,
 //                                             totals per kit and overall (and the loops that fail)
+//   pulsekin_onset_comparison --latency       each kit's voices played alone: how late they are timed,
+//                                             and the onsets their tails add
 //
 // aubio only reports onsets, so its onsets are laid on the loop's true grid (which Pulsekin has to
 // find for itself): each step takes the first onset within half a step of its line.
 
 #include "library/AudioGrooveExtraction.h"
 #include "support/AudioFixtures.h"
+#include "support/DrumKits.h"
 #include "support/DrumLoops.h"
 
 #include <juce_events/juce_events.h>
@@ -154,6 +157,26 @@ int main (int argc, char** argv)
     {
         std::printf ("The drum samples are missing (%s): install Debian's hydrogen-drumkits.\n", drumKitFolder().toRawUTF8());
         return 1;
+    }
+
+    if (argc >= 2 && juce::String (argv[1]) == "--latency")
+    {
+        std::printf ("Each voice alone, four hits: ms after each hit reaches a tenth of its peak, and onsets its tails add\n");
+        std::printf ("%-26s %14s %14s %14s %14s\n", "kit", "kick", "snare", "hat", "open hat");
+        int extra = 0;
+        for (const auto& kit : installedDrumKits())
+        {
+            std::printf ("%-26s", kit.name.toRawUTF8());
+            for (const auto voice : { DrumVoice::kick, DrumVoice::snare, DrumVoice::closedHat, DrumVoice::openHat })
+            {
+                const auto hits = detectIsolatedHits (kit, voice);
+                std::printf (" %+8.2f  +%-3d", hits.latencyMs, hits.extraOnsets);
+                extra += hits.extraOnsets;
+            }
+            std::printf ("\n");
+        }
+        std::printf ("onsets added by tails: %d\n", extra);
+        return 0;
     }
 
     const bool broad = argc >= 2 && juce::String (argv[1]) == "--broad";

@@ -36,7 +36,7 @@ private:
 
 // A hit on the very first sample has no frame before it to rise from, and would be missed,
 // shifting a whole loop's grid by a step: the analysis sees a little silence first.
-constexpr int leadingSilence = 512;
+constexpr int leadingSilence = 2048;
 
 // Below -60 dBFS a "peak" found only silence: the middle band's window runs ahead of the hit and
 // reports it early, in the quiet before it.
@@ -60,9 +60,7 @@ constexpr double sameHitSeconds = 0.03;
 constexpr double faintestAttackShare = 0.01;
 // Any hit: its high frequencies at least 30 dB under the loudest attack's are a tail's wobble.
 constexpr double faintestAnyAttackShare = 0.001;
-// A louder hit on the same step is another instrument only this far from the first, after the
-// first has fallen under half its peak on the way: closer, or without the dip, it is the same
-// drum's body swelling after its beater or stick.
+// Two peaks closer than this, or without a dip under this share of the first between them, are one drum.
 constexpr double secondHitApartSeconds = 0.006;
 constexpr float secondHitDip = 0.5f;
 // Low-band energy is measured over a hit's first 20 ms, against the 20 ms before it.
@@ -106,6 +104,22 @@ juce::int64 startOfTheRise (const std::vector<float>& mono, juce::int64 edge, ju
     return edge;
 }
 
+// A peak `edge` shortly after a hit at `hit` is a second instrument only at least 6 ms on, after
+// the first has fallen under half its peak on the way (measured on the whole mix): closer, or
+// without the dip, it is the same drum's body swelling after its beater or stick, or its rattle.
+bool isSecondHit (const std::vector<float>& mix, juce::int64 hit, juce::int64 edge, double sampleRate)
+{
+    const auto settle = static_cast<juce::int64> (0.003 * sampleRate);
+    if (edge - hit < static_cast<juce::int64> (secondHitApartSeconds * sampleRate))
+        return false;
+    const float first = peakBetween (mix, hit, hit + settle);
+    const auto slice = std::max<juce::int64> (1, static_cast<juce::int64> (0.0005 * sampleRate));
+    float dip = first;
+    for (auto from = hit + settle; from + slice <= edge; from += slice)
+        dip = std::min (dip, peakBetween (mix, from, from + slice));
+    return dip < secondHitDip * first;
+}
+
 // Two hits a few milliseconds apart are one step: its timing is the louder hit's, as the accent
 // is what the ear takes as the beat (a laid-back snare over a hat on the grid is laid back). A hit
 // at least twice as loud within 25 ms replaces the first, judged on the whole mix (a kick's weight
@@ -131,13 +145,7 @@ juce::int64 louderHitOnTheSameStep (const std::vector<float>& mix, juce::int64 p
             edge = k;
             break;
         }
-    if (edge - position < static_cast<juce::int64> (secondHitApartSeconds * sampleRate))
-        return position;
-    const auto slice = std::max<juce::int64> (1, static_cast<juce::int64> (0.0005 * sampleRate));
-    float dip = first;
-    for (auto from = position + settle; from + slice <= edge; from += slice)
-        dip = std::min (dip, peakBetween (mix, from, from + slice));
-    return dip < secondHitDip * first ? edge : position;
+    return isSecondHit (mix, position, edge, sampleRate) ? edge : position;
 }
 
 // Where in the window the sound's high-frequency energy rises most sharply, for a hit that starts
@@ -172,6 +180,22 @@ juce::int64 sharpestRiseIn (const PrefixSums& sums, const std::vector<float>& mo
         if (stepAt (k) >= 0.5f * steepest)
             return k;
     return spanStart;
+}
+
+// A new hit stands out of what was sounding: its first 10 ms reach above the loudest of the ring
+// before it (from 15 ms after the last hit's start, whose own attack is no ring, to just before
+// this one). A ringing hat's or a kick's wobble, a snare's rattle stay under the ring they are
+// part of. Within 30 ms of the last hit, a softer peak, or one without a dip before it, is that
+// hit's own second one.
+bool risesAboveWhatRang (const std::vector<float>& mono, const std::vector<float>& mix, juce::int64 start, juce::int64 lastHit,
+                         double sampleRate)
+{
+    const auto ms = [sampleRate] (double milliseconds) { return static_cast<juce::int64> (milliseconds * sampleRate / 1000.0); };
+    const float hit = peakBetween (mono, start, start + ms (10.0));
+    if (lastHit >= 0 && start - lastHit < ms (30.0))
+        return hit >= peakBetween (mono, lastHit, lastHit + ms (10.0)) && isSecondHit (mix, lastHit, start, sampleRate);
+    const auto from = lastHit >= 0 ? std::max (start - ms (45.0), lastHit + ms (15.0)) : start - ms (45.0);
+    return hit >= peakBetween (mono, from, start - ms (3.0));
 }
 
 std::vector<float> mixToMono (const juce::AudioBuffer<float>& audio)
@@ -407,6 +431,8 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
 
         // Two peaks of one hit (its middle band's, then its first band's) find the same attack.
         if (lastPosition >= 0 && position < lastPosition + minGapSamples)
+            continue;
+        if (! risesAboveWhatRang (mono, mix, position, lastPosition, sampleRate))
             continue;
         lastPeak = i;
         lastPosition = position;

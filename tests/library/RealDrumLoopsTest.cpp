@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 struct Extracted
@@ -181,5 +184,54 @@ TEST (RealDrumLoops, BassNotesAloneOnAStepAreNoHits)
         EXPECT_EQ (score.extra, 0) << loop.name;
         EXPECT_EQ (score.missed, 0) << loop.name;
         EXPECT_LE (score.worstError, 0.05) << loop.name;
+    }
+}
+
+// Every kit's kick and snare, alone, timed where they start: a drum whose body swells after its
+// beater or stick is one hit, not a softer one followed by a louder one (which timed some kits'
+// kicks and snares 3 to 5 ms late, and pulled the grid after them).
+TEST (RealDrumLoops, EveryKitsDrumsAreTimedWhereTheyStart)
+{
+    REQUIRE_DRUM_KIT();
+    for (const auto& kit : installedDrumKits())
+        for (const auto voice : { DrumVoice::kick, DrumVoice::snare })
+        {
+            const double latency = detectIsolatedHits (kit, voice).latencyMs;
+            EXPECT_TRUE (std::isfinite (latency)) << kit.name << (voice == DrumVoice::kick ? " kick" : " snare");
+            EXPECT_NEAR (latency, 0.0, 1.0) << kit.name << (voice == DrumVoice::kick ? " kick" : " snare");
+        }
+}
+
+// Sixteenth hats pushed late as a layer over kick and snare on the grid, and swung: the grid stays
+// with the kicks and the push is heard as feel, on the even hats and in the swing of the odd ones.
+TEST (RealDrumLoops, APushedHatLayerIsFeltAgainstTheKicks)
+{
+    REQUIRE_DRUM_KIT();
+    const auto& kits = installedDrumKits();
+    const auto rumpf = std::find_if (kits.begin(), kits.end(), [] (const DrumKit& k) { return k.name.startsWith ("rumpf"); });
+    for (const auto& kit : { colomboKit(), rumpf != kits.end() ? *rumpf : colomboKit() })
+    {
+        DrumLoop loop;
+        loop.name = "hats pushed late, " + kit.name;
+        loop.kit = kit;
+        loop.bpm = 132.0;
+        for (int step = 0; step < 64; ++step)
+        {
+            const int s = step % 16;
+            loop.hits.push_back ({ step, 0.07 + (s % 2 == 1 ? 0.1 : 0.0), DrumVoice::closedHat, s % 2 == 1 ? -5.0f : 0.0f });
+            if (s == 0 || s == 8 || s == 10)
+                loop.hits.push_back ({ step, 0.0, DrumVoice::kick, 0.0f });
+            if (s == 4 || s == 12)
+                loop.hits.push_back ({ step, 0.0, DrumVoice::snare, 0.0f });
+        }
+        const auto extracted = extract (loop);
+        ASSERT_EQ (extracted.timings.size(), 64u) << loop.name;
+        const auto score = scoreExtraction (loop, extracted.filled, extracted.timings);
+        EXPECT_EQ (score.missed, 0) << loop.name;
+        EXPECT_NEAR (score.swingFound, 0.17, 0.02) << loop.name;
+        for (const int step : { 2, 6, 18, 38, 54 }) // hats alone on the step
+            EXPECT_NEAR (extracted.timings[static_cast<size_t> (step)], 0.07, 0.02) << loop.name << " step " << step;
+        for (const int step : { 0, 16, 32, 48 })
+            EXPECT_NEAR (extracted.timings[static_cast<size_t> (step)], 0.0, 0.02) << loop.name << " step " << step;
     }
 }

@@ -1,5 +1,8 @@
 #include "support/DrumLoops.h"
 
+#include "library/TransientDetector.h"
+
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
@@ -450,4 +453,42 @@ std::vector<DrumLoop> randomDrumLoops (int count, std::uint32_t seed)
         loops.push_back (std::move (loop));
     }
     return loops;
+}
+
+IsolatedHits detectIsolatedHits (const DrumKit& kit, DrumVoice voice)
+{
+    DrumLoop loop;
+    loop.kit = kit;
+    const int steps[] = { 4, 12, 20, 28 };
+    for (const int step : steps)
+        loop.hits.push_back ({ step, 0.0, voice, 0.0f });
+    const auto audio = renderDrumLoop (loop);
+    const auto onsets = TransientDetector (0.85f, 10.0f).detectOnsets (audio, loop.sampleRate);
+
+    const double stepSamples = loop.sampleRate * 15.0 / loop.bpm;
+    const auto* samples = audio.getReadPointer (0);
+    IsolatedHits result;
+    result.extraOnsets = static_cast<int> (onsets.size());
+    double total = 0.0;
+    for (const int step : steps)
+    {
+        const auto at = static_cast<int> (step * stepSamples);
+        const auto span = std::min (4000, audio.getNumSamples() - at);
+        float peak = 0.0f;
+        for (int k = 0; k < span; ++k)
+            peak = std::max (peak, std::abs (samples[at + k]));
+        int audible = 0;
+        while (audible < span && std::abs (samples[at + audible]) < 0.1f * peak)
+            ++audible;
+        const auto found = std::find_if (onsets.begin(), onsets.end(), [&] (const Onset& o) { return std::abs (o.samplePosition - at) < stepSamples / 2; });
+        if (found == onsets.end())
+        {
+            total = std::nan ("");
+            continue;
+        }
+        --result.extraOnsets;
+        total += static_cast<double> (found->samplePosition - (at + audible));
+    }
+    result.latencyMs = total / static_cast<double> (std::size (steps)) / loop.sampleRate * 1000.0;
+    return result;
 }

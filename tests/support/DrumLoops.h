@@ -83,3 +83,13 @@ struct ExtractionScore
     bool feelRecovered() const { return swungHats == 0 || std::abs (swingFound - swingPlayed) <= 0.02; }
 };
 ExtractionScore scoreExtraction (const DrumLoop& loop, const std::vector<bool>& filled, const std::vector<double>& timings);
+
+// One voice of a kit played alone, four times, through the onset detector: how late it is timed
+// (the mean of each detected onset less where its hit first reaches a tenth of its peak, in
+// milliseconds; NaN when a hit is not found), and how many onsets its tails and rattles add.
+struct IsolatedHits
+{
+    double latencyMs = 0.0;
+    int extraOnsets = 0;
+};
+IsolatedHits detectIsolatedHits (const DrumKit& kit, DrumVoice voice);
