@@ -195,7 +195,17 @@ bool risesAboveWhatRang (const std::vector<float>& mono, const std::vector<float
     if (lastHit >= 0 && start - lastHit < ms (30.0))
         return hit >= peakBetween (mono, lastHit, lastHit + ms (10.0)) && isSecondHit (mix, lastHit, start, sampleRate);
     const auto from = lastHit >= 0 ? std::max (start - ms (45.0), lastHit + ms (15.0)) : start - ms (45.0);
-    return hit >= peakBetween (mono, from, start - ms (3.0));
+    if (hit >= peakBetween (mono, from, start - ms (3.0)))
+        return true;
+    // Under a louder, lower ring (a snare's, a tom's) a hat still brings sharper steps than the ring has.
+    const auto steepestStep = [&mono] (juce::int64 a, juce::int64 b)
+    {
+        float most = 0.0f;
+        for (auto k = std::max<juce::int64> (1, a); k < std::min<juce::int64> (b, static_cast<juce::int64> (mono.size())); ++k)
+            most = std::max (most, std::abs (mono[static_cast<size_t> (k)] - mono[static_cast<size_t> (k - 1)]));
+        return most;
+    };
+    return steepestStep (start, start + ms (10.0)) >= steepestStep (from, start - ms (3.0));
 }
 
 std::vector<float> mixToMono (const juce::AudioBuffer<float>& audio)
