@@ -135,24 +135,30 @@ TEST (RealDrumLoops, EveryLoopGivesThePlayedGroove)
 
 // Loops nobody tuned for, from every installed kit (a fixed seeded sample of the benchmark's broad
 // set): the grid never slides along a consistently early or late layer, which put every step
-// after the slide a quarter step or more off (a bar or more of them in one loop), and the timing
-// stays closer than aubio's best on the true grid (0.034 of a step on the broad set).
+// after the slide a quarter step or more off (a bar or more of them in one loop); tails, rattles
+// and bass notes make next to no steps of their own (this sample gave 14 before a hit had to rise
+// above the ring before it), and the timing stays closer than aubio's best on the true grid
+// (0.034 of a step on the broad set).
 TEST (RealDrumLoops, LoopsFromEveryKitKeepTheirGrid)
 {
     REQUIRE_DRUM_KIT();
     const auto loops = randomDrumLoops (36, 7);
     ASSERT_EQ (loops.size(), 36u);
-    int found = 0;
+    int found = 0, extra = 0, far = 0;
     double errorSum = 0.0;
     for (const auto& loop : loops)
     {
         const auto score = scoreOf (loop);
         EXPECT_LT (score.far, 16) << loop.name;
         found += score.found;
+        extra += score.extra;
+        far += score.far;
         errorSum += score.meanError * score.found;
     }
     ASSERT_GT (found, 0);
-    EXPECT_LE (errorSum / found, 0.03);
+    EXPECT_LE (extra, 2);
+    EXPECT_LE (far, 4);
+    EXPECT_LE (errorSum / found, 0.025);
 }
 
 // A sine-and-saw bass 12 dB under the kick, with notes on steps where no drum plays: a bass note is
