@@ -197,14 +197,16 @@ Grid fitGrid (const std::vector<Onset>& onsets, double tempoStep)
 }
 
 // An isolated stray hit is pulled towards its neighbours; a timing that the same place in the
-// other beats shares is the groove (a shuffle's late sixteenths, a laid-back backbeat) and stays.
+// other beats shares is the groove (a laid-back backbeat) and stays, and so does one the other
+// off-beat sixteenths share (a shuffle swings them all, kicks between eighth hats too).
 void smoothIsolatedOutliers (std::array<FilledStep, gridSteps>& steps)
 {
     const auto original = steps;
     const auto sharedByTheOtherBeats = [&original] (int s)
     {
         std::vector<double> others;
-        for (int t = s % 4; t < gridSteps; t += 4)
+        const int stride = s % 2 == 1 ? 2 : 4;
+        for (int t = s % stride; t < gridSteps; t += stride)
             if (t != s && original[static_cast<size_t> (t)].filled)
                 others.push_back (original[static_cast<size_t> (t)].timing);
         if (others.size() < 2)
