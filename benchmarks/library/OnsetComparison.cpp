@@ -55,8 +55,9 @@ Row runPulsekin (const DrumLoop& loop, const juce::File& file)
     }
     row.score = scoreExtraction (loop, filled, timings);
     // PULSEKIN_SHOW_STEPS=1: every step played or found, played timing beside found timing.
-    if (std::getenv ("PULSEKIN_SHOW_STEPS") != nullptr
-        && (row.score.missed > 0 || row.score.extra > 0 || row.score.far > 0 || ! row.score.feelRecovered()))
+    const auto* show = std::getenv ("PULSEKIN_SHOW_STEPS");
+    if (show != nullptr
+        && (juce::String (show) == "all" || row.score.missed > 0 || row.score.extra > 0 || row.score.far > 0 || ! row.score.feelRecovered()))
     {
         const auto expected = expectedSteps (loop);
         for (size_t s = 0; s < 64; ++s)
@@ -203,7 +204,8 @@ int main (int argc, char** argv)
             file.deleteFile();
         else
             std::printf ("%s\n", file.getFullPathName().toRawUTF8());
-        if (! broad || failsTargets (ours))
+        const auto* show = std::getenv ("PULSEKIN_SHOW_STEPS");
+        if (! broad || failsTargets (ours) || (show != nullptr && juce::String (show) == "all"))
         {
             std::printf ("%s (%.0f BPM, %.1f kHz)\n", loop.name.toRawUTF8(), loop.bpm, loop.sampleRate / 1000.0);
             print ("Pulsekin", ours);

@@ -48,6 +48,8 @@ constexpr float silenceFloor = 0.001f;
 // rises: over the 256 samples from the onset it must exceed, by this factor, that of the 256
 // samples ending a little before it.
 constexpr double minimumAttackRise = 2.0;
+// What reverb leaves of an attack's rise, enough for a hit that also stands out of the ring before it.
+constexpr double softAttackRise = 1.7;
 constexpr int middleBandEnd = 1024;
 constexpr int attackWindow = 256;
 constexpr int attackGuard = 64;
@@ -57,6 +59,7 @@ constexpr int edgeSpan = 64;
 constexpr int edgeGuard = 16;
 // An open hat can show a second edge this soon after its first: no hit of its own.
 constexpr double sameHitSeconds = 0.03;
+constexpr double sameHitMs = 50.0;
 constexpr double faintestAttackShare = 0.01;
 // Any hit: its high frequencies at least 30 dB under the loudest attack's are a tail's wobble.
 constexpr double faintestAnyAttackShare = 0.001;
@@ -185,14 +188,14 @@ juce::int64 sharpestRiseIn (const PrefixSums& sums, const std::vector<float>& mo
 // A new hit stands out of what was sounding: its first 10 ms reach above the loudest of the ring
 // before it (from 15 ms after the last hit's start, whose own attack is no ring, to just before
 // this one). A ringing hat's or a kick's wobble, a snare's rattle stay under the ring they are
-// part of. Within 30 ms of the last hit, a softer peak, or one without a dip before it, is that
-// hit's own second one.
+// part of. Within 50 ms of the last hit, a softer peak, or one without a dip before it, is that
+// hit's own second one (an open hat's swell).
 bool risesAboveWhatRang (const std::vector<float>& mono, const std::vector<float>& mix, juce::int64 start, juce::int64 lastHit,
                          double sampleRate)
 {
     const auto ms = [sampleRate] (double milliseconds) { return static_cast<juce::int64> (milliseconds * sampleRate / 1000.0); };
     const float hit = peakBetween (mono, start, start + ms (10.0));
-    if (lastHit >= 0 && start - lastHit < ms (30.0))
+    if (lastHit >= 0 && start - lastHit < ms (sameHitMs))
         return hit >= peakBetween (mono, lastHit, lastHit + ms (10.0)) && isSecondHit (mix, lastHit, start, sampleRate);
     const auto from = lastHit >= 0 ? std::max (start - ms (45.0), lastHit + ms (15.0)) : start - ms (45.0);
     if (hit >= peakBetween (mono, from, start - ms (3.0)))
@@ -430,7 +433,12 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
                     edgeStart >= afterLastHit && attackRises (edge) && audibleAttack (edge, faintestAttackShare) && isAttack (edge, edgeStart))
                     position = edge, start = edgeStart;
         }
-        if (! isAttack (position, start))
+        // A softer rise counts for a hit that stands out of the ring before it (reverb smears every
+        // attack; a tail's wobble never stands out).
+        const bool softAttack = growth (&PrefixSums::differencesBetween, position, softAttackRise)
+                                && peakBetween (mix, start, start + 512) >= faintestHitShare * loudestInMix
+                                && risesAboveWhatRang (mono, mix, start, lastPosition, sampleRate);
+        if (! isAttack (position, start) && ! softAttack)
             continue;
         if (! audibleAttack (position, faintestAnyAttackShare))
             continue;

@@ -195,17 +195,27 @@ TEST (RealDrumLoops, BassNotesAloneOnAStepAreNoHits)
 
 // Every kit's kick and snare, alone, timed where they start: a drum whose body swells after its
 // beater or stick is one hit, not a softer one followed by a louder one (which timed some kits'
-// kicks and snares 3 to 5 ms late, and pulled the grid after them).
+// kicks and snares 3 to 5 ms late, and pulled the grid after them). And the voices' tails,
+// rattles and second peaks are no hits of their own: 61 onsets over all the kits' voices before
+// a hit had to rise above the ring before it, a few open hats' swells now.
 TEST (RealDrumLoops, EveryKitsDrumsAreTimedWhereTheyStart)
 {
     REQUIRE_DRUM_KIT();
+    int addedByTails = 0;
     for (const auto& kit : installedDrumKits())
-        for (const auto voice : { DrumVoice::kick, DrumVoice::snare })
+        for (const auto voice : { DrumVoice::kick, DrumVoice::snare, DrumVoice::closedHat, DrumVoice::openHat })
         {
-            const double latency = detectIsolatedHits (kit, voice).latencyMs;
-            EXPECT_TRUE (std::isfinite (latency)) << kit.name << (voice == DrumVoice::kick ? " kick" : " snare");
-            EXPECT_NEAR (latency, 0.0, 1.0) << kit.name << (voice == DrumVoice::kick ? " kick" : " snare");
+            const auto hits = detectIsolatedHits (kit, voice);
+            addedByTails += hits.extraOnsets;
+            if (voice != DrumVoice::kick && voice != DrumVoice::snare)
+                continue;
+            const char* drum = voice == DrumVoice::kick ? " kick" : " snare";
+            EXPECT_TRUE (std::isfinite (hits.latencyMs)) << kit.name << drum;
+            EXPECT_NEAR (hits.latencyMs, 0.0, 1.0) << kit.name << drum;
+            if (voice == DrumVoice::kick)
+                EXPECT_EQ (hits.extraOnsets, 0) << kit.name << drum; // a kick's wobble or double beat
         }
+    EXPECT_LE (addedByTails, 24);
 }
 
 // Sixteenth hats pushed late as a layer over kick and snare on the grid, and swung: the grid stays
