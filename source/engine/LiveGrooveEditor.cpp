@@ -100,8 +100,11 @@ void LiveGrooveEditor::generateMidiGrooveFromProcessor (juce::MidiBuffer& midi, 
     if (stillQuiet && samplesPerSixteenth > 0.0)
     {
         midi.clear();
-        noteOffs.beginBlock (positionSixteenths, samplesPerSixteenth);
-        noteOffs.emitDue (midi, numSamples);
+        if (! noteOffs.carriesNothing())
+        {
+            noteOffs.beginBlock (positionSixteenths, samplesPerSixteenth);
+            noteOffs.emitDue (midi, numSamples);
+        }
         return;
     }
 

@@ -40,13 +40,6 @@ std::int64_t NoteOffCarry::sampleOf (double dueAtSixteenths) const noexcept
     return static_cast<std::int64_t> (std::floor (std::clamp (sample, -1.0e15, 1.0e15) + 1.0e-3));
 }
 
-void NoteOffCarry::followTimeline (double position, double nextPosition, double tolerance) noexcept
-{
-    if (count > 0 && ! (std::abs (position - expectedPosition) <= tolerance))
-        flushRequested = true;
-    expectedPosition = nextPosition;
-}
-
 void NoteOffCarry::endBy (std::int64_t sample) noexcept
 {
     const double position = blockStart + (double) sample / samplesPerSixteenth;

@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -40,7 +41,15 @@ public:
     // unit as the positions: a seek, a loop, a tempo jump), the next emitDue switches every
     // sounding note off at once. A groove edited or automated while a note sounds lets it finish
     // (or end where the next note begins): cutting it would click on every change.
-    void followTimeline (double position, double nextPosition, double tolerance) noexcept;
+    void followTimeline (double position, double nextPosition, double tolerance) noexcept
+    {
+        if (count > 0 && ! (std::abs (position - expectedPosition) <= tolerance))
+            flushRequested = true;
+        expectedPosition = nextPosition;
+    }
+
+    // Nothing carried and nothing to flush: a block without notes of its own has nothing to write.
+    bool carriesNothing() const noexcept { return count == 0 && ! flushRequested; }
 
 private:
     std::int64_t sampleOf (double dueAtSixteenths) const noexcept;
