@@ -34,8 +34,9 @@ private:
     }
 };
 
-// A hit on the very first sample has no frame before it to rise from, and would be missed,
-// shifting a whole loop's grid by a step: the analysis sees a little silence first.
+// A hit on the very first sample has no frame before it to rise from, and would be missed or
+// timed by what follows it: the analysis sees a whole frame of silence first, so every band
+// rises with it.
 constexpr int leadingSilence = 2048;
 
 // Below -60 dBFS a "peak" found only silence: the middle band's window runs ahead of the hit and
@@ -58,8 +59,11 @@ constexpr int attackGuard = 64;
 constexpr int edgeSpan = 64;
 constexpr int edgeGuard = 16;
 // An open hat can show a second edge this soon after its first: no hit of its own.
-constexpr double sameHitSeconds = 0.03;
-constexpr double sameHitMs = 50.0;
+constexpr double secondEdgeSeconds = 0.03;
+// Within this of a hit, a softer peak, or one without a dip before it, is that hit's own.
+constexpr double ownPeakMs = 50.0;
+// A hit found only by its energy's rise: its high frequencies at least 20 dB under the loudest
+// attack's are a wobble.
 constexpr double faintestAttackShare = 0.01;
 // Any hit: its high frequencies at least 30 dB under the loudest attack's are a tail's wobble.
 constexpr double faintestAnyAttackShare = 0.001;
@@ -195,7 +199,7 @@ bool risesAboveWhatRang (const std::vector<float>& mono, const std::vector<float
 {
     const auto ms = [sampleRate] (double milliseconds) { return static_cast<juce::int64> (milliseconds * sampleRate / 1000.0); };
     const float hit = peakBetween (mono, start, start + ms (10.0));
-    if (lastHit >= 0 && start - lastHit < ms (sameHitMs))
+    if (lastHit >= 0 && start - lastHit < ms (ownPeakMs))
         return hit >= peakBetween (mono, lastHit, lastHit + ms (10.0)) && isSecondHit (mix, lastHit, start, sampleRate);
     const auto from = lastHit >= 0 ? std::max (start - ms (45.0), lastHit + ms (15.0)) : start - ms (45.0);
     if (hit >= peakBetween (mono, from, start - ms (3.0)))
@@ -427,7 +431,7 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
             // In noise a single step is as large as a soft hit's, and the edge above can lie in
             // the noise before the hit: look again where the steps' energy over a short span rises.
             // A second edge of the hit just found (an open hat's) is no hit of its own.
-            const auto afterLastHit = lastPosition >= 0 ? lastPosition + static_cast<juce::int64> (sameHitSeconds * sampleRate) : juce::int64 { 0 };
+            const auto afterLastHit = lastPosition >= 0 ? lastPosition + static_cast<juce::int64> (secondEdgeSeconds * sampleRate) : juce::int64 { 0 };
             if (const auto edge = sharpestRiseIn (sums, mono, windowStart, windowEnd); edge != position)
                 if (const auto edgeStart = startOfTheRise (mono, edge, earliestStart, sampleRate);
                     edgeStart >= afterLastHit && attackRises (edge) && audibleAttack (edge, faintestAttackShare) && isAttack (edge, edgeStart))
