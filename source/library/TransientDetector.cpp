@@ -90,6 +90,12 @@ float peakBetween (const std::vector<float>& mono, juce::int64 from, juce::int64
     return peak;
 }
 
+// How far the sound moves from one sample to the next: where a hit's high frequencies show.
+float stepAt (const std::vector<float>& mono, juce::int64 k)
+{
+    return std::abs (mono[static_cast<size_t> (k)] - mono[static_cast<size_t> (k - 1)]);
+}
+
 // The sharpest edge of a hit can come a few milliseconds after the hit starts (a kick's beater
 // before its body), or just before it, in the ring of what sounded before. The hit starts at the
 // first sample, from 6 ms before the edge, that stands out from what was sounding then: a tenth of
@@ -163,7 +169,6 @@ juce::int64 louderHitOnTheSameStep (const std::vector<float>& mix, juce::int64 p
 juce::int64 sharpestRiseIn (const PrefixSums& sums, const std::vector<float>& mono, juce::int64 windowStart, juce::int64 windowEnd)
 {
     const auto energyFrom = [&sums] (juce::int64 k) { return sums.differencesBetween (static_cast<size_t> (k), static_cast<size_t> (k + edgeSpan)); };
-    const auto stepAt = [&mono] (juce::int64 k) { return std::abs (mono[static_cast<size_t> (k)] - mono[static_cast<size_t> (k - 1)]); };
     const auto first = std::max<juce::int64> (edgeSpan + edgeGuard + 1, windowStart);
     double most = 0.0;
     for (auto k = first; k + edgeSpan <= windowEnd; ++k)
@@ -182,9 +187,9 @@ juce::int64 sharpestRiseIn (const PrefixSums& sums, const std::vector<float>& mo
     const auto spanEnd = std::min (windowEnd, spanStart + edgeSpan);
     float steepest = 0.0f;
     for (auto k = spanStart; k < spanEnd; ++k)
-        steepest = std::max (steepest, stepAt (k));
+        steepest = std::max (steepest, stepAt (mono, k));
     for (auto k = spanStart; k < spanEnd; ++k)
-        if (stepAt (k) >= 0.5f * steepest)
+        if (stepAt (mono, k) >= 0.5f * steepest)
             return k;
     return spanStart;
 }
@@ -209,7 +214,7 @@ bool risesAboveWhatRang (const std::vector<float>& mono, const std::vector<float
     {
         float most = 0.0f;
         for (auto k = std::max<juce::int64> (1, a); k < std::min<juce::int64> (b, static_cast<juce::int64> (mono.size())); ++k)
-            most = std::max (most, std::abs (mono[static_cast<size_t> (k)] - mono[static_cast<size_t> (k - 1)]));
+            most = std::max (most, stepAt (mono, k));
         return most;
     };
     return steepestStep (start, start + ms (10.0)) >= steepestStep (from, start - ms (3.0));
@@ -367,7 +372,6 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
         // anywhere in the first few hundred samples; where the hit's sharp edge starts is where the
         // hit is. That is the first sample whose step from the one before reaches half the window's
         // largest step (a bass line, moving slowly, takes no part).
-        const auto stepAt = [&mono] (juce::int64 k) { return std::abs (mono[static_cast<size_t> (k)] - mono[static_cast<size_t> (k - 1)]); };
         juce::int64 position = static_cast<juce::int64> (hopSize) * (i - 2) + 128;
         float loudest = -1.0f, steepest = 0.0f;
         for (juce::int64 k = windowStart; k < windowEnd; ++k)
@@ -379,7 +383,7 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
                 position = k;
             }
             if (k >= 1)
-                steepest = std::max (steepest, stepAt (k));
+                steepest = std::max (steepest, stepAt (mono, k));
         }
 
         if (loudest < silenceFloor)
@@ -387,7 +391,7 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
 
         for (juce::int64 k = std::max<juce::int64> (1, windowStart); k < windowEnd; ++k)
         {
-            if (stepAt (k) >= 0.5f * steepest)
+            if (stepAt (mono, k) >= 0.5f * steepest)
             {
                 position = k;
                 break;
