@@ -52,6 +52,7 @@ constexpr double minimumAttackRise = 2.0;
 // What reverb leaves of an attack's rise, enough for a hit that also stands out of the ring before it.
 constexpr double softAttackRise = 1.7;
 constexpr int middleBandEnd = 1024;
+constexpr double highBandWeight = 4.0;
 constexpr int attackWindow = 256;
 constexpr int attackGuard = 64;
 // Where a hit starting in noise or under a ring is sought: spans of this many samples, compared with
@@ -159,6 +160,32 @@ juce::int64 louderHitOnTheSameStep (const std::vector<float>& mix, juce::int64 p
             break;
         }
     return isSecondHit (mix, position, edge, sampleRate) ? edge : position;
+}
+
+// The window a peak is searched in can hold a kick a few milliseconds before the sharper edges
+// of a hat: both are hits, the earlier first. Returns where the earlier one's low band (`low`)
+// first reaches half its peak, or -1 when nothing between `from` and `start` rises there out of
+// a quieter moment, loud enough to be a drum (`floor`).
+juce::int64 lowHitJustBefore (const std::vector<float>& low, juce::int64 start, juce::int64 from, float floor, double sampleRate)
+{
+    const auto ms = [sampleRate] (double milliseconds) { return static_cast<juce::int64> (milliseconds * sampleRate / 1000.0); };
+    juce::int64 loudestAt = -1;
+    float loudest = 0.0f;
+    for (auto k = std::max<juce::int64> (0, from); k < start - ms (1.0); ++k)
+        if (std::abs (low[static_cast<size_t> (k)]) > loudest)
+            loudest = std::abs (low[static_cast<size_t> (k)]), loudestAt = k;
+    if (loudestAt < 0 || loudest < floor)
+        return -1;
+    auto edge = loudestAt;
+    for (auto k = std::max<juce::int64> (0, from); k <= loudestAt; ++k)
+        if (std::abs (low[static_cast<size_t> (k)]) >= 0.5f * loudest)
+        {
+            edge = k;
+            break;
+        }
+    if (edge <= from || peakBetween (low, edge - ms (10.0), edge - ms (1.0)) >= 0.25f * loudest)
+        return -1;
+    return edge;
 }
 
 // Where in the window the sound's high-frequency energy rises most sharply, for a hit that starts
@@ -293,9 +320,12 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
     for (int f = 0; f < count; ++f)
     {
         const auto s = static_cast<size_t> (f) * hopSize;
+        // The third band is the high frequencies (the first difference) over the middle band's
+        // span, weighted to stand beside the others: a hat's attack barely moves the level bands,
+        // and over a whole frame a ringing open hat or a reverb tail hides it.
         const double bands[3] = { std::sqrt (sums.squaresBetween (s, s + 256)),
-                                  std::sqrt (sums.squaresBetween (s + 256, s + 1024)),
-                                  std::sqrt (sums.differencesBetween (s + 1, s + frameSize) / frameSize) };
+                                  std::sqrt (sums.squaresBetween (s + 256, s + middleBandEnd)),
+                                  highBandWeight * std::sqrt (sums.differencesBetween (s + 1, s + middleBandEnd)) };
         double value = 0.0;
         for (int b = 0; b < 3; ++b)
         {
@@ -430,6 +460,11 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
         };
         // The hit's time is where its rise begins, not its sharpest edge.
         auto start = startOfTheRise (mono, position, earliestStart, sampleRate);
+        // A kick a few milliseconds before a hat: its edges are softer than the hat's, yet it is a
+        // hit of its own and comes first (the next peak finds the hat).
+        if (const auto earlier = lowHitJustBefore (below, start, std::max (windowStart, earliestStart), audibleHitShare * loudestInMix, sampleRate); earlier >= 0)
+            if (const auto earlierStart = startOfTheRise (mix, earlier, earliestStart, sampleRate); isAttack (earlier, earlierStart))
+                position = earlier, start = earlierStart;
         if (! isAttack (position, start))
         {
             // In noise a single step is as large as a soft hit's, and the edge above can lie in

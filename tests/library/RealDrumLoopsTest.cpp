@@ -155,7 +155,8 @@ TEST (RealDrumLoops, LoopsFromEveryKitKeepTheirGrid)
         far += score.far;
         errorSum += score.meanError * score.found;
     }
-    ASSERT_GT (found, 0);
+    // Of the 1840 hit steps played; soft hats under a ring are what is still missed.
+    EXPECT_GE (found, 1630);
     EXPECT_LE (extra, 2);
     EXPECT_LE (far, 4);
     EXPECT_LE (errorSum / found, 0.025);
