@@ -9,6 +9,13 @@ namespace
 constexpr double lowestPitch = 35.0, highestPitch = 180.0; // a bass line's fundamentals
 constexpr double steady = 0.97;                            // drum hits stay under it, sustained notes above
 constexpr double sameLag = 0.03;
+// A note over a drum's tail is less steady; it is told by what it lacks. Over its first 10 ms it
+// adds less high-frequency energy (first differences) per unit of energy it adds than this: a
+// hat, a snare, a kick's click bring a hundred times more, a saw bass's edges a few thousandths.
+constexpr double dullest = 0.003;
+constexpr double roughlySteady = 0.85, steadyLater = 0.93;
+// ... and 40 ms on it keeps this share of its energy, where a kick as dull has lost more.
+constexpr double sustained = 0.45;
 
 // Normalised correlation of `length` samples from `from` with the same run `lag` later.
 double correlationAtLag (const std::vector<float>& signal, size_t from, size_t length, size_t lag)
@@ -59,6 +66,33 @@ double TonalOnsets::fullBandPeriodicity (juce::int64 from, int length, int lag) 
     return best;
 }
 
+TonalOnsets::Change TonalOnsets::whatStarts (juce::int64 samplePosition) const
+{
+    const auto span = static_cast<juce::int64> (0.01 * rate * decimation);
+    const auto measure = [this] (juce::int64 from, juce::int64 to, double& energy, double& steps)
+    {
+        energy = steps = 0.0;
+        for (auto n = std::max<juce::int64> (1, from); n < std::min<juce::int64> (to, static_cast<juce::int64> (mono.size())); ++n)
+        {
+            const double x = mono[static_cast<size_t> (n)], step = x - mono[static_cast<size_t> (n - 1)];
+            energy += x * x;
+            steps += step * step;
+        }
+    };
+    Change change;
+    measure (samplePosition, samplePosition + span, change.energyAfter, change.stepsAfter);
+    measure (samplePosition - span - span / 5, samplePosition - span / 5, change.energyBefore, change.stepsBefore);
+    return change;
+}
+
+double TonalOnsets::lowEnergy (int from, int length) const
+{
+    double energy = 0.0;
+    for (int n = std::max (0, from); n < std::min (from + length, static_cast<int> (low.size())); ++n)
+        energy += static_cast<double> (low[static_cast<size_t> (n)]) * low[static_cast<size_t> (n)];
+    return energy;
+}
+
 double TonalOnsets::periodicity (int from, int length, int minLag, int maxLag, int& bestLag) const
 {
     const int size = static_cast<int> (low.size());
@@ -87,18 +121,27 @@ bool TonalOnsets::startsOnlyATone (juce::int64 samplePosition) const
 
     // A bass note's energy is nearly all in the low band; a hat's or a snare's is not, and they
     // need no autocorrelation.
-    double lowEnergy = 0.0, fullEnergy = 0.0;
-    const auto lowFrom = static_cast<size_t> (std::max (0, at + ms (2.0)));
-    for (size_t n = lowFrom; n < lowFrom + static_cast<size_t> (window) && n < low.size(); ++n)
-        lowEnergy += static_cast<double> (low[n]) * low[n] * decimation;
+    double fullEnergy = 0.0;
+    const auto lowFrom = std::max (0, at + ms (2.0));
     const auto fullFrom = static_cast<size_t> (lowFrom * decimation);
     for (size_t n = fullFrom; n < fullFrom + static_cast<size_t> (window * decimation) && n < mono.size(); ++n)
         fullEnergy += static_cast<double> (mono[n]) * mono[n];
-    if (! (lowEnergy > 0.6 * fullEnergy))
+    if (! (lowEnergy (lowFrom, window) * decimation > 0.6 * fullEnergy))
         return false;
 
     int lag = 0;
-    if (periodicity (at + ms (2.0), window, minLag, maxLag, lag) < steady)
+    const double steadiness = periodicity (at + ms (2.0), window, minLag, maxLag, lag);
+    const int near = std::max (1, static_cast<int> (lag * sameLag));
+    int later = 0, before = 0;
+    const auto change = whatStarts (samplePosition);
+    const double energyAdded = change.energyAfter - change.energyBefore;
+    if (steadiness >= roughlySteady && energyAdded > 0.0 && change.stepsAfter - change.stepsBefore < dullest * energyAdded
+        && periodicity (at + ms (40.0), window, lag - near, lag + near, later) >= steadyLater
+        && lowEnergy (at + ms (40.0), window) >= sustained * lowEnergy (at + ms (2.0), window)
+        && periodicity (at - ms (2.0) - window, window, lag - near, lag + near, before) < steady)
+        return true;
+
+    if (steadiness < steady)
         return false;
 
     // A tone that goes on through the onset unchanged: nothing started here (a bass note's own
@@ -110,13 +153,10 @@ bool TonalOnsets::startsOnlyATone (juce::int64 samplePosition) const
     const auto fullStart = samplePosition + static_cast<juce::int64> (0.002 * rate * decimation);
     if (fullBandPeriodicity (fullStart, window * decimation, lag * decimation) < steady)
         return false;
-    int later = 0;
-    const int near = std::max (1, static_cast<int> (lag * sameLag));
     if (periodicity (at + ms (40.0), window, lag - near, lag + near, later) < steady)
         return false;
 
     // The same pitch already sounding before: the note goes on and something else started here.
-    int before = 0;
     return periodicity (at - ms (2.0) - window, window, lag - near, lag + near, before) < steady;
 }
 } // namespace Pulsekin

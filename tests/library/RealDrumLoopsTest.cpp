@@ -194,6 +194,43 @@ TEST (RealDrumLoops, BassNotesAloneOnAStepAreNoHits)
     }
 }
 
+// A loud bass (8 dB under the kick) whose notes start on steps where only the drums' tails ring,
+// over every kit: the tails make a note less steady, yet it brings no hit's high frequencies. A
+// kick alone on an odd step, as dull as some kits' are, is still a hit. (20 of the notes were
+// taken for hits before; the tails of a few kits still pass for one now and then.)
+TEST (RealDrumLoops, BassNotesOverTheDrumsTailsAreNoHits)
+{
+    REQUIRE_DRUM_KIT();
+    int extra = 0, missed = 0;
+    for (const auto& kit : installedDrumKits())
+    {
+        DrumLoop loop;
+        loop.name = "loud bass over the tails, " + kit.name;
+        loop.kit = kit;
+        loop.bpm = 95.0;
+        for (int bar = 0; bar < 4; ++bar)
+        {
+            for (int s = 0; s < 16; s += 2)
+                loop.hits.push_back ({ bar * 16 + s, 0.0, DrumVoice::closedHat, 0.0f });
+            for (const int s : { 0, 6, 10, 11 })
+                loop.hits.push_back ({ bar * 16 + s, 0.0, DrumVoice::kick, 0.0f });
+            loop.hits.push_back ({ bar * 16 + 4, 0.0, DrumVoice::snare, 0.0f });
+            loop.hits.push_back ({ bar * 16 + 12, 0.0, DrumVoice::snare, 0.0f });
+        }
+        loop.bassDb = -8.0f;
+        const double roots[] = { 49.0, 55.0, 41.2, 73.4 };
+        for (int bar = 0; bar < 4; ++bar)
+            for (const int s : { 3, 7, 13 })
+                loop.bass.push_back ({ bar * 16 + s, 1.5, roots[(bar + s) % 4] });
+
+        const auto score = scoreOf (loop);
+        extra += score.extra;
+        missed += score.missed;
+    }
+    EXPECT_LE (extra, 10);
+    EXPECT_LE (missed, 9);
+}
+
 // Every kit's kick and snare, alone, timed where they start: a drum whose body swells after its
 // beater or stick is one hit, not a softer one followed by a louder one (which timed some kits'
 // kicks and snares 3 to 5 ms late, and pulled the grid after them). And the voices' tails,

@@ -156,7 +156,9 @@ juce::AudioBuffer<float> renderDrumLoop (const DrumLoop& loop)
             for (size_t k = 0; k < noteLength && start + k < length; ++k)
             {
                 const double t = static_cast<double> (k) / loop.sampleRate;
-                const double envelope = std::min (1.0, t / 0.006) * std::exp (-t * 2.0);
+                // Released over its last 10 ms, as any synth's note is: cut off, it would click.
+                const double release = std::min (1.0, static_cast<double> (noteLength - k) / (0.01 * loop.sampleRate));
+                const double envelope = std::min (1.0, t / 0.006) * std::exp (-t * 2.0) * release;
                 const double phase = note.frequency * t;
                 const double saw = 2.0 * (2.0 * phase - std::floor (2.0 * phase + 0.5)); // an octave up
                 const double tone = 0.8 * std::sin (juce::MathConstants<double>::twoPi * phase) + 0.2 * saw;
