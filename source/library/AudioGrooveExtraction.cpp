@@ -76,6 +76,16 @@ double gridScore (const std::vector<Onset>& onsets, double start, double step)
     return score;
 }
 
+constexpr double smallestDriftWorthFollowing = 0.1; // steps, over the whole grid
+
+// Two-sided 95 % quantile of Student's t: how many standard errors a slope fitted through a few
+// hits may stray by chance.
+double studentT975 (size_t degreesOfFreedom)
+{
+    static constexpr double quantiles[] = { 12.71, 4.30, 3.18, 2.78, 2.57, 2.45, 2.36, 2.31, 2.26, 2.23 };
+    return degreesOfFreedom >= 1 && degreesOfFreedom <= 10 ? quantiles[degreesOfFreedom - 1] : 2.1;
+}
+
 // The grid the loop was played on: a search over the step (within 10 % of the host tempo's, so a
 // loop a little off it still locks) and over where its first line lies (at most half a step from
 // the first clear hit, or a few steps before it when the downbeat itself was too soft to find),
@@ -177,7 +187,8 @@ Grid fitGrid (const std::vector<Onset>& onsets, double tempoStep)
         double step = juce::jlimit (0.997 * searched.step, 1.003 * searched.step, covariance / variance);
         // Played hits scatter around their lines, and a slope fitted through them drifts with the
         // scatter, a little per step, a lot by the fourth bar: the host's tempo stands unless the
-        // hits say otherwise beyond their own scatter.
+        // hits say otherwise beyond their own scatter (few hits scatter more than their spread
+        // shows), and unless by the loop's end it would be a tenth of a step off.
         if (anchors.size() > 2)
         {
             double residuals = 0.0;
@@ -186,8 +197,10 @@ Grid fitGrid (const std::vector<Onset>& onsets, double tempoStep)
                 const double off = a.position - (meanPosition + step * (a.line - meanLine));
                 residuals += off * off;
             }
-            const double slopeError = std::sqrt (residuals / static_cast<double> (anchors.size() - 2) / variance);
-            if (std::abs (step - tempoStep) <= 2.0 * slopeError)
+            const auto freedom = anchors.size() - 2;
+            const double slopeError = std::sqrt (residuals / static_cast<double> (freedom) / variance);
+            if (std::abs (step - tempoStep) <= studentT975 (freedom) * slopeError
+                || std::abs (step / tempoStep - 1.0) * gridSteps < smallestDriftWorthFollowing)
                 step = tempoStep;
         }
         grid.step = step;
