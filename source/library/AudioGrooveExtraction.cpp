@@ -199,10 +199,11 @@ Grid fitGrid (const std::vector<Onset>& onsets, double tempoStep)
             }
             const auto freedom = anchors.size() - 2;
             const double slopeError = std::sqrt (residuals / static_cast<double> (freedom) / variance);
-            if (std::abs (step - tempoStep) <= studentT975 (freedom) * slopeError
-                || std::abs (step / tempoStep - 1.0) * gridSteps < smallestDriftWorthFollowing)
+            if (std::abs (step - tempoStep) <= studentT975 (freedom) * slopeError)
                 step = tempoStep;
         }
+        if (std::abs (step / tempoStep - 1.0) * gridSteps < smallestDriftWorthFollowing)
+            step = tempoStep;
         grid.step = step;
         grid.start = meanPosition - grid.step * meanLine;
     }

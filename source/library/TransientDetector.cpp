@@ -101,21 +101,36 @@ float stepAt (const std::vector<float>& mono, juce::int64 k)
 // before its body), or just before it, in the ring of what sounded before. The hit starts at the
 // first sample, from 6 ms before the edge, that stands out from what was sounding then: a tenth of
 // the hit's peak, and twice the level of the 5 ms before that search (long enough to hold a bass
-// line's swing, so what is left of one under a soft hit does not pass for its start).
+// line's swing, so what is left of one under a soft hit does not pass for its start). A hit that
+// swells for longer (a shaker, a brushed hat) is already rising in those 5 ms: then the search
+// reaches back further, as far as 12 ms, to where the 5 ms before it were quiet.
 juce::int64 startOfTheRise (const std::vector<float>& mono, juce::int64 edge, juce::int64 earliestAllowed, double sampleRate)
 {
     const auto size = static_cast<juce::int64> (mono.size());
     const auto before = static_cast<juce::int64> (0.005 * sampleRate);
-    const auto from = std::max (earliestAllowed + before, edge - static_cast<juce::int64> (0.006 * sampleRate));
     const float tenth = 0.1f * peakBetween (mono, edge, edge + 512);
-    const float level = std::max (tenth, 2.0f * peakBetween (mono, from - before, from));
     // Past the edge only when the edge lies before the hit (in what sounded before, under a
     // quarter of the hit's peak); a hit never starts after its own edge.
     const auto last = peakBetween (mono, edge - 32, edge + 1) < 2.5f * tenth ? std::min (size, edge + 512) : edge + 1;
-    for (auto k = from; k < last; ++k)
-        if (std::abs (mono[static_cast<size_t> (k)]) >= level)
-            return k;
-    return edge;
+    juce::int64 first = -1;
+    for (const double reach : { 0.006, 0.009, 0.012 })
+    {
+        const auto from = std::max (earliestAllowed + before, edge - static_cast<juce::int64> (reach * sampleRate));
+        const float sounding = peakBetween (mono, from - before, from);
+        const float level = std::max (tenth, 2.0f * sounding);
+        juce::int64 found = edge;
+        for (auto k = from; k < last; ++k)
+            if (std::abs (mono[static_cast<size_t> (k)]) >= level)
+            {
+                found = k;
+                break;
+            }
+        if (first < 0)
+            first = found;
+        if (sounding < tenth || from <= earliestAllowed + before)
+            return sounding < tenth ? found : first;
+    }
+    return first;
 }
 
 // A peak `edge` shortly after a hit at `hit` is a second instrument only at least 6 ms on, after
@@ -226,11 +241,11 @@ juce::int64 sharpestRiseIn (const PrefixSums& sums, const std::vector<float>& mo
 // this one). A ringing hat's or a kick's wobble, a snare's rattle stay under the ring they are
 // part of. Within 50 ms of the last hit, a softer peak, or one without a dip before it, is that
 // hit's own second one (an open hat's swell).
-bool risesAboveWhatRang (const std::vector<float>& mono, const std::vector<float>& mix, juce::int64 start, juce::int64 lastHit,
-                         double sampleRate)
+bool risesAboveWhatRang (const std::vector<float>& mono, const std::vector<float>& mix, juce::int64 start, juce::int64 edge,
+                         juce::int64 lastHit, double sampleRate)
 {
     const auto ms = [sampleRate] (double milliseconds) { return static_cast<juce::int64> (milliseconds * sampleRate / 1000.0); };
-    const float hit = peakBetween (mono, start, start + ms (10.0));
+    const float hit = peakBetween (mono, start, std::max (start, edge) + ms (10.0));
     if (lastHit >= 0 && start - lastHit < ms (ownPeakMs))
         return hit >= peakBetween (mono, lastHit, lastHit + ms (10.0)) && isSecondHit (mix, lastHit, start, sampleRate);
     const auto from = lastHit >= 0 ? std::max (start - ms (45.0), lastHit + ms (15.0)) : start - ms (45.0);
@@ -244,7 +259,7 @@ bool risesAboveWhatRang (const std::vector<float>& mono, const std::vector<float
             most = std::max (most, stepAt (mono, k));
         return most;
     };
-    return steepestStep (start, start + ms (10.0)) >= steepestStep (from, start - ms (3.0));
+    return steepestStep (start, std::max (start, edge) + ms (10.0)) >= steepestStep (from, start - ms (3.0));
 }
 
 std::vector<float> mixToMono (const juce::AudioBuffer<float>& audio)
@@ -480,20 +495,21 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
         // attack; a tail's wobble never stands out).
         const bool softAttack = growth (&PrefixSums::differencesBetween, position, softAttackRise)
                                 && peakBetween (mix, start, start + 512) >= faintestHitShare * loudestInMix
-                                && risesAboveWhatRang (mono, mix, start, lastPosition, sampleRate);
+                                && risesAboveWhatRang (mono, mix, start, position, lastPosition, sampleRate);
         if (! isAttack (position, start) && ! softAttack)
             continue;
         if (! audibleAttack (position, faintestAnyAttackShare))
             continue;
+        auto edge = position;
         if (const auto louder = louderHitOnTheSameStep (mix, position, numSamples, sampleRate); louder != position)
             if (const auto louderStart = startOfTheRise (mono, louder, position, sampleRate); isAttack (louder, louderStart))
-                start = louderStart;
+                start = louderStart, edge = louder;
         position = start;
 
         // Two peaks of one hit (its middle band's, then its first band's) find the same attack.
         if (lastPosition >= 0 && position < lastPosition + minGapSamples)
             continue;
-        if (! risesAboveWhatRang (mono, mix, position, lastPosition, sampleRate))
+        if (! risesAboveWhatRang (mono, mix, position, edge, lastPosition, sampleRate))
             continue;
         lastPeak = i;
         lastPosition = position;

@@ -231,9 +231,10 @@ TEST (RealDrumLoops, BassNotesOverTheDrumsTailsAreNoHits)
     EXPECT_LE (missed, 9);
 }
 
-// Every kit's kick and snare, alone, timed where they start: a drum whose body swells after its
-// beater or stick is one hit, not a softer one followed by a louder one (which timed some kits'
-// kicks and snares 3 to 5 ms late, and pulled the grid after them). And the voices' tails,
+// Every kit's drums, alone, timed where they start: a drum whose body swells after its beater or
+// stick is one hit, not a softer one followed by a louder one (which timed some kits' kicks and
+// snares 3 to 5 ms late, and pulled the grid after them), and a hat that swells for 10 ms (a
+// shaker's) is timed where it starts, not at its loudest edge (6 ms late). And the voices' tails,
 // rattles and second peaks are no hits of their own: 61 onsets over all the kits' voices before
 // a hit had to rise above the ring before it, a few open hats' swells now.
 TEST (RealDrumLoops, EveryKitsDrumsAreTimedWhereTheyStart)
@@ -245,15 +246,13 @@ TEST (RealDrumLoops, EveryKitsDrumsAreTimedWhereTheyStart)
         {
             const auto hits = detectIsolatedHits (kit, voice);
             addedByTails += hits.extraOnsets;
-            if (voice != DrumVoice::kick && voice != DrumVoice::snare)
-                continue;
-            const char* drum = voice == DrumVoice::kick ? " kick" : " snare";
+            const char* drum = voice == DrumVoice::kick ? " kick" : voice == DrumVoice::snare ? " snare" : voice == DrumVoice::closedHat ? " hat" : " open hat";
             EXPECT_TRUE (std::isfinite (hits.latencyMs)) << kit.name << drum;
             EXPECT_NEAR (hits.latencyMs, 0.0, 1.0) << kit.name << drum;
             if (voice == DrumVoice::kick)
                 EXPECT_EQ (hits.extraOnsets, 0) << kit.name << drum; // a kick's wobble or double beat
         }
-    EXPECT_LE (addedByTails, 24);
+    EXPECT_LE (addedByTails, 16);
 }
 
 // Sixteenth hats pushed late as a layer over kick and snare on the grid, and swung: the grid stays
