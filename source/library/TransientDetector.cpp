@@ -236,6 +236,22 @@ juce::int64 sharpestRiseIn (const PrefixSums& sums, const std::vector<float>& mo
     return spanStart;
 }
 
+// Whether the high-frequency energy of the 11 ms from `edge` (or of the 11 ms from halfway into
+// them, for a hit that swells) reaches this many times what the ring before it would leave there
+// as it decays: its energy over the 11 ms before, times how much it fell from the 11 ms before
+// those (at most a factor 0.3 is trusted, at least none).
+constexpr double ringOutgrowth = 2.5;
+bool outgrowsRing (const PrefixSums& sums, juce::int64 edge)
+{
+    const auto span = static_cast<juce::int64> (512), guard = static_cast<juce::int64> (attackGuard);
+    const auto energy = [&sums] (juce::int64 from, juce::int64 to)
+    { return sums.differencesBetween (static_cast<size_t> (std::max<juce::int64> (0, from)), static_cast<size_t> (std::max<juce::int64> (0, to))); };
+    const double earlier = energy (edge - 2 * span - guard, edge - span - guard), ring = energy (edge - span - guard, edge - guard);
+    const double after = std::max (energy (edge, edge + span), energy (edge + span / 2, edge + span / 2 + span));
+    const double decay = juce::jlimit (0.3, 1.0, ring / (earlier + 1.0e-12));
+    return ring > 0.0 && after >= ringOutgrowth * ring * decay;
+}
+
 // A new hit stands out of what was sounding: its first 10 ms reach above the loudest of the ring
 // before it (from 15 ms after the last hit's start, whose own attack is no ring, to just before
 // this one). A ringing hat's or a kick's wobble, a snare's rattle stay under the ring they are
@@ -496,7 +512,16 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
         const bool softAttack = growth (&PrefixSums::differencesBetween, position, softAttackRise)
                                 && peakBetween (mix, start, start + 512) >= faintestHitShare * loudestInMix
                                 && risesAboveWhatRang (mono, mix, start, position, lastPosition, sampleRate);
+        // A hat under the ring of a louder one rises little over the ring as it is, and much over
+        // what the ring's own decay would leave.
+        bool outgrowsTheRing = false;
         if (! isAttack (position, start) && ! softAttack)
+            if (const auto edge = sharpestRiseIn (sums, mono, windowStart, windowEnd); outgrowsRing (sums, edge))
+                if (const auto edgeStart = startOfTheRise (mono, edge, earliestStart, sampleRate);
+                    peakBetween (mix, edgeStart, edgeStart + 512) >= faintestHitShare * loudestInMix && audibleAttack (edge, faintestAttackShare)
+                    && risesAboveWhatRang (mono, mix, edgeStart, edge, lastPosition, sampleRate))
+                    outgrowsTheRing = true, position = edge, start = edgeStart;
+        if (! isAttack (position, start) && ! softAttack && ! outgrowsTheRing)
             continue;
         if (! audibleAttack (position, faintestAnyAttackShare))
             continue;

@@ -162,6 +162,29 @@ TEST (RealDrumLoops, LoopsFromEveryKitKeepTheirGrid)
     EXPECT_LE (errorSum / found, 0.025);
 }
 
+// The kits whose closed hats ring on for most of a step: a softer hat right after a louder one
+// rises little over its ring as it is, and clearly over what the ring's decay leaves. (1227 of
+// these loops' 1637 hit steps were found before that was weighed, 1251 now; aubio finds 1292.)
+TEST (RealDrumLoops, HatsUnderAnotherHatsRingAreFound)
+{
+    REQUIRE_DRUM_KIT();
+    int found = 0, extra = 0, far = 0;
+    for (const auto& loop : randomDrumLoops (140, 7))
+    {
+        if (! loop.kit.name.startsWith ("Millo"))
+            continue;
+        const auto score = scoreOf (loop);
+        found += score.found;
+        extra += score.extra;
+        far += score.far;
+    }
+    if (found == 0)
+        GTEST_SKIP() << "no Millo kit is installed";
+    EXPECT_GE (found, 1245);
+    EXPECT_LE (extra, 6);
+    EXPECT_LE (far, 5);
+}
+
 // A sine-and-saw bass 12 dB under the kick, with notes on steps where no drum plays: a bass note is
 // no drum hit, and the drums over it are all still found.
 TEST (RealDrumLoops, BassNotesAloneOnAStepAreNoHits)
