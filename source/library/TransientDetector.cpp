@@ -127,8 +127,10 @@ juce::int64 startOfTheRise (const std::vector<float>& mono, juce::int64 edge, ju
             }
         if (first < 0)
             first = found;
-        if (sounding < tenth || from <= earliestAllowed + before)
-            return sounding < tenth ? found : first;
+        if (sounding < tenth)
+            return found; // the search began before the hit did
+        if (from <= earliestAllowed + before)
+            break; // no further back than the last hit allows
     }
     return first;
 }
