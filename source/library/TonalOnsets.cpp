@@ -10,8 +10,9 @@ constexpr double lowestPitch = 35.0, highestPitch = 180.0; // a bass line's fund
 constexpr double steady = 0.97;                            // drum hits stay under it, sustained notes above
 constexpr double sameLag = 0.03;
 // A note over a drum's tail is less steady; it is told by what it lacks. Over its first 10 ms it
-// adds less high-frequency energy (first differences) per unit of energy it adds than this: a
-// hat, a snare, a kick's click bring a hundred times more, a saw bass's edges a few thousandths.
+// adds less high-frequency energy (first differences) per unit of energy it adds than this: hats
+// and snares bring tens to hundreds of times more, kicks at least twice as much, a saw bass's
+// edges one or two thousandths.
 constexpr double dullest = 0.003;
 constexpr double roughlySteady = 0.85, steadyLater = 0.93;
 // ... and 40 ms on it keeps this share of its energy, where a kick as dull has lost more.
