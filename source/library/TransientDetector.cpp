@@ -151,6 +151,30 @@ bool isSecondHit (const std::vector<float>& mix, juce::int64 hit, juce::int64 ed
     return dip < secondHitDip * first;
 }
 
+// The loudest sample from `from` up to `to`, and where the sound first reaches half of it on the
+// way there (a hit's sharp edge). `at` is -1 when the span holds nothing but silence.
+struct LoudestPeak
+{
+    juce::int64 at = -1, halfway = -1;
+    float level = 0.0f;
+};
+LoudestPeak loudestPeakIn (const std::vector<float>& signal, juce::int64 from, juce::int64 to)
+{
+    LoudestPeak peak;
+    const auto first = std::max<juce::int64> (0, from);
+    for (auto k = first; k < std::min<juce::int64> (to, static_cast<juce::int64> (signal.size())); ++k)
+        if (std::abs (signal[static_cast<size_t> (k)]) > peak.level)
+            peak.level = std::abs (signal[static_cast<size_t> (k)]), peak.at = k;
+    peak.halfway = peak.at;
+    for (auto k = first; k < peak.at; ++k)
+        if (std::abs (signal[static_cast<size_t> (k)]) >= 0.5f * peak.level)
+        {
+            peak.halfway = k;
+            break;
+        }
+    return peak;
+}
+
 // Two hits a few milliseconds apart are one step: its timing is the louder hit's, as the accent
 // is what the ear takes as the beat (a laid-back snare over a hat on the grid is laid back). A hit
 // at least twice as loud within 25 ms replaces the first, judged on the whole mix (a kick's weight
@@ -161,22 +185,10 @@ juce::int64 louderHitOnTheSameStep (const std::vector<float>& mix, juce::int64 p
     const auto settle = static_cast<juce::int64> (0.003 * sampleRate);
     const auto reach = std::min (numSamples - 1, position + static_cast<juce::int64> (0.025 * sampleRate));
     const float first = peakBetween (mix, position, position + settle);
-    juce::int64 loudestAt = -1;
-    float loudest = 0.0f;
-    for (auto k = position + settle; k < reach; ++k)
-        if (std::abs (mix[static_cast<size_t> (k)]) > loudest)
-            loudest = std::abs (mix[static_cast<size_t> (k)]), loudestAt = k;
-    if (loudestAt < 0 || loudest < 2.0f * first)
+    const auto peak = loudestPeakIn (mix, position + settle, reach);
+    if (peak.at < 0 || peak.level < 2.0f * first)
         return position;
-
-    juce::int64 edge = loudestAt;
-    for (auto k = position + settle; k <= loudestAt; ++k)
-        if (std::abs (mix[static_cast<size_t> (k)]) >= 0.5f * loudest)
-        {
-            edge = k;
-            break;
-        }
-    return isSecondHit (mix, position, edge, sampleRate) ? edge : position;
+    return isSecondHit (mix, position, peak.halfway, sampleRate) ? peak.halfway : position;
 }
 
 // The window a peak is searched in can hold a kick a few milliseconds before the sharper edges
@@ -186,23 +198,12 @@ juce::int64 louderHitOnTheSameStep (const std::vector<float>& mix, juce::int64 p
 juce::int64 lowHitJustBefore (const std::vector<float>& low, juce::int64 start, juce::int64 from, float floor, double sampleRate)
 {
     const auto ms = [sampleRate] (double milliseconds) { return static_cast<juce::int64> (milliseconds * sampleRate / 1000.0); };
-    juce::int64 loudestAt = -1;
-    float loudest = 0.0f;
-    for (auto k = std::max<juce::int64> (0, from); k < start - ms (1.0); ++k)
-        if (std::abs (low[static_cast<size_t> (k)]) > loudest)
-            loudest = std::abs (low[static_cast<size_t> (k)]), loudestAt = k;
-    if (loudestAt < 0 || loudest < floor)
+    const auto peak = loudestPeakIn (low, from, start - ms (1.0));
+    if (peak.at < 0 || peak.level < floor)
         return -1;
-    auto edge = loudestAt;
-    for (auto k = std::max<juce::int64> (0, from); k <= loudestAt; ++k)
-        if (std::abs (low[static_cast<size_t> (k)]) >= 0.5f * loudest)
-        {
-            edge = k;
-            break;
-        }
-    if (edge <= from || peakBetween (low, edge - ms (10.0), edge - ms (1.0)) >= 0.25f * loudest)
+    if (peak.halfway <= from || peakBetween (low, peak.halfway - ms (10.0), peak.halfway - ms (1.0)) >= 0.25f * peak.level)
         return -1;
-    return edge;
+    return peak.halfway;
 }
 
 // Where in the window the sound's high-frequency energy rises most sharply, for a hit that starts

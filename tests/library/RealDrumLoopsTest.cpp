@@ -55,6 +55,22 @@ const DrumLoop& loopNamed (const char* name)
 
 #define REQUIRE_DRUM_KIT() \
     if (! drumKitAvailable()) GTEST_SKIP() << "Debian's hydrogen-drumkits is not installed (" << drumKitFolder() << ")"
+
+// Four bars of eighth hats, snare on 2 and 4, and kicks on the given sixteenths of every bar.
+std::vector<DrumHit> eighthHatsWithKicksAt (std::initializer_list<int> kicks)
+{
+    std::vector<DrumHit> hits;
+    for (int bar = 0; bar < 4; ++bar)
+    {
+        for (int s = 0; s < 16; s += 2)
+            hits.push_back ({ bar * 16 + s, 0.0, DrumVoice::closedHat, 0.0f });
+        for (const int s : kicks)
+            hits.push_back ({ bar * 16 + s, 0.0, DrumVoice::kick, 0.0f });
+        for (const int s : { 4, 12 })
+            hits.push_back ({ bar * 16 + s, 0.0, DrumVoice::snare, 0.0f });
+    }
+    return hits;
+}
 } // namespace
 
 TEST (RealDrumLoops, TheGridHoldsAcrossAllFourBars)
@@ -196,15 +212,7 @@ TEST (RealDrumLoops, BassNotesAloneOnAStepAreNoHits)
         loop.name = "bass between the drums, " + kit.name;
         loop.kit = kit;
         loop.bpm = 110.0;
-        for (int bar = 0; bar < 4; ++bar)
-        {
-            for (int s = 0; s < 16; s += 2)
-                loop.hits.push_back ({ bar * 16 + s, 0.0, DrumVoice::closedHat, 0.0f });
-            loop.hits.push_back ({ bar * 16, 0.0, DrumVoice::kick, 0.0f });
-            loop.hits.push_back ({ bar * 16 + 8, 0.0, DrumVoice::kick, 0.0f });
-            loop.hits.push_back ({ bar * 16 + 4, 0.0, DrumVoice::snare, 0.0f });
-            loop.hits.push_back ({ bar * 16 + 12, 0.0, DrumVoice::snare, 0.0f });
-        }
+        loop.hits = eighthHatsWithKicksAt ({ 0, 8 });
         loop.bassDb = -14.0f;
         const double roots[] = { 41.2, 55.0, 73.4, 61.7 };
         for (int step = 3; step < 64; step += 4)
@@ -231,15 +239,7 @@ TEST (RealDrumLoops, BassNotesOverTheDrumsTailsAreNoHits)
         loop.name = "loud bass over the tails, " + kit.name;
         loop.kit = kit;
         loop.bpm = 95.0;
-        for (int bar = 0; bar < 4; ++bar)
-        {
-            for (int s = 0; s < 16; s += 2)
-                loop.hits.push_back ({ bar * 16 + s, 0.0, DrumVoice::closedHat, 0.0f });
-            for (const int s : { 0, 6, 10, 11 })
-                loop.hits.push_back ({ bar * 16 + s, 0.0, DrumVoice::kick, 0.0f });
-            loop.hits.push_back ({ bar * 16 + 4, 0.0, DrumVoice::snare, 0.0f });
-            loop.hits.push_back ({ bar * 16 + 12, 0.0, DrumVoice::snare, 0.0f });
-        }
+        loop.hits = eighthHatsWithKicksAt ({ 0, 6, 10, 11 });
         loop.bassDb = -8.0f;
         const double roots[] = { 49.0, 55.0, 41.2, 73.4 };
         for (int bar = 0; bar < 4; ++bar)
