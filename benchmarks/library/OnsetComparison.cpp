@@ -31,7 +31,8 @@ struct Row
     ExtractionScore score;
     double milliseconds = 0.0;
     bool ran = false;
-    juce::String steps; // step by step, for a loop that misses a target
+    std::vector<bool> filled = std::vector<bool> (64, false);
+    std::vector<double> timings = std::vector<double> (64, 0.0);
 };
 
 double millisecondsSince (std::chrono::steady_clock::time_point start)
@@ -46,28 +47,25 @@ Row runPulsekin (const DrumLoop& loop, const juce::File& file)
     const auto start = std::chrono::steady_clock::now();
     row.ran = Pulsekin::extractGrooveFromAudio (file.getFullPathName(), groove, loop.sampleRate, loop.bpm);
     row.milliseconds = millisecondsSince (start);
-    std::vector<bool> filled;
-    std::vector<double> timings;
     for (int s = 0; s < 64; ++s)
     {
-        filled.push_back (groove.getStepVelocity (s) > 0.0f);
-        timings.push_back (groove.getStepTiming (s));
+        row.filled[static_cast<size_t> (s)] = groove.getStepVelocity (s) > 0.0f;
+        row.timings[static_cast<size_t> (s)] = groove.getStepTiming (s);
     }
-    row.score = scoreExtraction (loop, filled, timings);
-    // PULSEKIN_SHOW_STEPS=1: every step played or found, played timing beside found timing.
-    const auto* show = std::getenv ("PULSEKIN_SHOW_STEPS");
-    if (show != nullptr
-        && (juce::String (show) == "all" || row.score.missed > 0 || row.score.extra > 0 || row.score.far > 0 || ! row.score.feelRecovered()))
-    {
-        const auto expected = expectedSteps (loop);
-        for (size_t s = 0; s < 64; ++s)
-            if (expected[s].sounds || filled[s])
-                row.steps << juce::String::formatted ("    step %2d  played %s %+.3f  found %s %+.3f%s\n", (int) s,
-                                                      expected[s].sounds ? (expected[s].ghost ? "ghost" : "yes  ") : "no   ",
-                                                      expected[s].timing, filled[s] ? "yes" : "no ", timings[s],
-                                                      expected[s].hat ? "  hat" : "");
-    }
+    row.score = scoreExtraction (loop, row.filled, row.timings);
     return row;
+}
+
+// Every step played or found, played timing beside what each tool found.
+void printSteps (const DrumLoop& loop, const Row& ours, const Row& theirs)
+{
+    const auto expected = expectedSteps (loop);
+    for (size_t s = 0; s < 64; ++s)
+        if (expected[s].sounds || ours.filled[s] || theirs.filled[s])
+            std::printf ("    step %2d  played %s %+.3f  found %s %+.3f  aubio %s %+.3f%s\n", (int) s,
+                         expected[s].sounds ? (expected[s].ghost ? "ghost" : "yes  ") : "no   ", expected[s].timing,
+                         ours.filled[s] ? "yes" : "no ", ours.timings[s], theirs.filled[s] ? "yes" : "no ", theirs.timings[s],
+                         expected[s].hat ? "  hat" : "");
 }
 
 Row runAubio (const DrumLoop& loop, const juce::File& file)
@@ -83,8 +81,8 @@ Row runAubio (const DrumLoop& loop, const juce::File& file)
     row.ran = aubio.getExitCode() == 0;
 
     const double stepSeconds = 15.0 / loop.bpm;
-    std::vector<bool> filled (64, false);
-    std::vector<double> timings (64, 0.0);
+    auto& filled = row.filled;
+    auto& timings = row.timings;
     for (const auto& line : juce::StringArray::fromLines (output))
     {
         if (line.trim().isEmpty())
@@ -210,7 +208,9 @@ int main (int argc, char** argv)
             std::printf ("%s (%.0f BPM, %.1f kHz)\n", loop.name.toRawUTF8(), loop.bpm, loop.sampleRate / 1000.0);
             print ("Pulsekin", ours);
             print ("aubio", theirs);
-            std::printf ("%s", ours.steps.toRawUTF8());
+            // PULSEKIN_SHOW_STEPS=1: step by step for the loops that miss a target; =all: for every loop.
+            if (show != nullptr)
+                printSteps (loop, ours, theirs);
         }
         pulsekin.add (ours);
         perKit[loop.kit.name].first.add (ours);

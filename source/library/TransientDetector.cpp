@@ -68,6 +68,9 @@ constexpr double ownPeakMs = 50.0;
 constexpr double faintestAttackShare = 0.01;
 // Any hit: its high frequencies at least 30 dB under the loudest attack's are a tail's wobble.
 constexpr double faintestAnyAttackShare = 0.001;
+// A hat that outgrows the ring it starts under and brings this share of the loudest attack's high
+// frequencies is a hit even when the ring's loudest moments (a louder hat's, 50 ms back) top its peak.
+constexpr double clearAttackShare = 0.05;
 // Two peaks closer than this, or without a dip under this share of the first between them, are one drum.
 constexpr double secondHitApartSeconds = 0.006;
 constexpr float secondHitDip = 0.5f;
@@ -253,6 +256,16 @@ bool outgrowsRing (const PrefixSums& sums, juce::int64 edge)
     const double after = std::max (energy (edge, edge + span), energy (edge + span / 2, edge + span / 2 + span));
     const double decay = juce::jlimit (0.3, 1.0, ring / (earlier + 1.0e-12));
     return ring > 0.0 && after >= ringOutgrowth * ring * decay;
+}
+
+// An open hat's ring beats: its high frequencies swell again long after its attack, outgrowing
+// their decay without reaching much over what rang just before. A hat's attack brings half as much
+// again as the 11 ms before it.
+constexpr double clearRise = 1.5;
+bool risesOverWhatRang (const PrefixSums& sums, juce::int64 edge)
+{
+    const auto at = static_cast<size_t> (edge), span = static_cast<size_t> (512), guard = static_cast<size_t> (attackGuard);
+    return at >= span + guard && sums.differencesBetween (at, at + span) >= clearRise * sums.differencesBetween (at - span - guard, at - guard);
 }
 
 // A new hit stands out of what was sounding: its first 10 ms reach above the loudest of the ring
@@ -516,14 +529,20 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
                                 && peakBetween (mix, start, start + 512) >= faintestHitShare * loudestInMix
                                 && risesAboveWhatRang (mono, mix, start, position, lastPosition, sampleRate);
         // A hat under the ring of a louder one rises little over the ring as it is, and much over
-        // what the ring's own decay would leave.
-        bool outgrowsTheRing = false;
+        // what the ring's own decay would leave. A clear one needs no more; a faint one must also
+        // stand out of the ring (a ringing hat's own beating outgrows its decay too).
+        bool outgrowsTheRing = false, clearlyOutgrowsTheRing = false;
         if (! isAttack (position, start) && ! softAttack)
             if (const auto edge = sharpestRiseIn (sums, mono, windowStart, windowEnd); outgrowsRing (sums, edge))
                 if (const auto edgeStart = startOfTheRise (mono, edge, earliestStart, sampleRate);
-                    peakBetween (mix, edgeStart, edgeStart + 512) >= faintestHitShare * loudestInMix && audibleAttack (edge, faintestAttackShare)
-                    && risesAboveWhatRang (mono, mix, edgeStart, edge, lastPosition, sampleRate))
-                    outgrowsTheRing = true, position = edge, start = edgeStart;
+                    peakBetween (mix, edgeStart, edgeStart + 512) >= faintestHitShare * loudestInMix && audibleAttack (edge, faintestAttackShare))
+                {
+                    // Within 50 ms of the last hit, the rule for a hit's own second peak stands.
+                    const bool clear = audibleAttack (edge, clearAttackShare) && risesOverWhatRang (sums, edge)
+                                       && (lastPosition < 0 || edge - lastPosition >= static_cast<juce::int64> (ownPeakMs / 1000.0 * sampleRate));
+                    if (clear || risesAboveWhatRang (mono, mix, edgeStart, edge, lastPosition, sampleRate))
+                        outgrowsTheRing = true, clearlyOutgrowsTheRing = clear, position = edge, start = edgeStart;
+                }
         if (! isAttack (position, start) && ! softAttack && ! outgrowsTheRing)
             continue;
         if (! audibleAttack (position, faintestAnyAttackShare))
@@ -537,7 +556,7 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
         // Two peaks of one hit (its middle band's, then its first band's) find the same attack.
         if (lastPosition >= 0 && position < lastPosition + minGapSamples)
             continue;
-        if (! risesAboveWhatRang (mono, mix, position, edge, lastPosition, sampleRate))
+        if (! clearlyOutgrowsTheRing && ! risesAboveWhatRang (mono, mix, position, edge, lastPosition, sampleRate))
             continue;
         lastPeak = i;
         lastPosition = position;

@@ -179,8 +179,10 @@ TEST (RealDrumLoops, LoopsFromEveryKitKeepTheirGrid)
 }
 
 // The kits whose closed hats ring on for most of a step: a softer hat right after a louder one
-// rises little over its ring as it is, and clearly over what the ring's decay leaves. (1227 of
-// these loops' 1637 hit steps were found before that was weighed, 1251 now; aubio finds 1292.)
+// rises little over its ring as it is, and clearly over what the ring's decay leaves; a clear one
+// is a hit even where the louder hat's first moments, 50 ms back, topped its peak. (1227 of these
+// loops' 1637 hit steps were found before the decay was weighed, 1251 with it, 1272 now; aubio
+// finds 1292.)
 TEST (RealDrumLoops, HatsUnderAnotherHatsRingAreFound)
 {
     REQUIRE_DRUM_KIT();
@@ -196,7 +198,7 @@ TEST (RealDrumLoops, HatsUnderAnotherHatsRingAreFound)
     }
     if (found == 0)
         GTEST_SKIP() << "no Millo kit is installed";
-    EXPECT_GE (found, 1245);
+    EXPECT_GE (found, 1265);
     EXPECT_LE (extra, 6);
     EXPECT_LE (far, 5);
 }
