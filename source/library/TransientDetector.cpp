@@ -71,6 +71,12 @@ constexpr double faintestAnyAttackShare = 0.001;
 // A hat that outgrows the ring it starts under and brings this share of the loudest attack's high
 // frequencies is a hit even when the ring's loudest moments (a louder hat's, 50 ms back) top its peak.
 constexpr double clearAttackShare = 0.05;
+// A peak under the adaptive threshold still counts at this many times the local median novelty and
+// a tenth of the loudest peak near it (a tail's wobble in the quiet after a hit is far less), with a
+// sharp attack bringing this share of the loudest attack's high frequencies.
+constexpr double quietPeakOverMedian = 15.0;
+constexpr double quietPeakShareOfLoudest = 0.1;
+constexpr double quietPeakAttackShare = 0.03;
 // Two peaks closer than this, or without a dip under this share of the first between them, are one drum.
 constexpr double secondHitApartSeconds = 0.006;
 constexpr float secondHitDip = 0.5f;
@@ -417,6 +423,18 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
         deviation = std::sqrt (std::max (0.0, variance));
     };
 
+    // The same 101 frames, for a peak under the threshold: their median and their largest value.
+    const auto neighbourhood = [&] (int i) { return std::make_pair (smoothed.begin() + std::max (0, i - 50), smoothed.begin() + std::min (count, i + 50)); };
+    std::vector<double> neighbours;
+    const auto localMedian = [&] (int i)
+    {
+        neighbours.assign (neighbourhood (i).first, neighbourhood (i).second);
+        const auto middle = neighbours.begin() + static_cast<std::ptrdiff_t> (neighbours.size() / 2);
+        std::nth_element (neighbours.begin(), middle, neighbours.end());
+        return *middle;
+    };
+    const auto localMost = [&] (int i) { return *std::max_element (neighbourhood (i).first, neighbourhood (i).second); };
+
     const double stdDevMult = 2.5 - sensitivity;
     const int minGap = static_cast<int> (minimumGapMs / 1000.0 * sampleRate / hopSize);
     int lastPeak = -1;
@@ -435,7 +453,12 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
 
         double mean = 0.0, deviation = 0.0;
         localStats (i, mean, deviation);
-        if (value <= std::max (0.001, stdDevMult * deviation + mean))
+        // Beside loud hits the threshold stands too high for a soft hat between them (the loud
+        // hits raise the local deviation): a peak far above the local median still counts, when
+        // its attack is sharp and clearly audible.
+        const bool underThreshold = value <= std::max (0.001, stdDevMult * deviation + mean);
+        if (underThreshold
+            && ! (value > 0.001 && value >= quietPeakShareOfLoudest * localMost (i) && value > quietPeakOverMedian * localMedian (i)))
             continue;
         if (lastPeak >= 0 && i - lastPeak < minGap)
             continue;
@@ -543,6 +566,8 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
                     if (clear || risesAboveWhatRang (mono, mix, edgeStart, edge, lastPosition, sampleRate))
                         outgrowsTheRing = true, clearlyOutgrowsTheRing = clear, position = edge, start = edgeStart;
                 }
+        if (underThreshold && ! (attackRises (position) && audibleAttack (position, quietPeakAttackShare)))
+            continue;
         if (! isAttack (position, start) && ! softAttack && ! outgrowsTheRing)
             continue;
         if (! audibleAttack (position, faintestAnyAttackShare))

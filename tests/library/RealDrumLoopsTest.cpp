@@ -256,6 +256,35 @@ TEST (RealDrumLoops, BassNotesOverTheDrumsTailsAreNoHits)
     EXPECT_LE (missed, 9);
 }
 
+// Swung sixteenth hats at a fast tempo, from every kit: the off-beat hat before each snare comes
+// some 55 ms before it, and the snare's peak raises the threshold a peak must clear around it,
+// yet the hat's peak stands far above the quiet between the hits.
+TEST (RealDrumLoops, AHatJustBeforeTheSnareIsFound)
+{
+    REQUIRE_DRUM_KIT();
+    int found = 0, extra = 0, far = 0;
+    for (const auto& kit : installedDrumKits())
+    {
+        DrumLoop loop;
+        loop.name = "swung hats before the snare, " + kit.name;
+        loop.kit = kit;
+        loop.bpm = 176.0;
+        loop.hits = eighthHatsWithKicksAt ({ 0, 10 });
+        for (int step = 1; step < 64; step += 2)
+            loop.hits.push_back ({ step, 0.34, DrumVoice::closedHat, -5.0f });
+
+        const auto score = scoreOf (loop);
+        found += score.found;
+        extra += score.extra;
+        far += score.far;
+    }
+    // Of 896 hit steps; 571 were found while the snare's threshold stood. The hats still missed
+    // are those of kits whose closed hat rings on as loud as its attack.
+    EXPECT_GE (found, 690);
+    EXPECT_EQ (extra, 0);
+    EXPECT_LE (far, 1);
+}
+
 // Every kit's drums, alone, timed where they start: a drum whose body swells after its beater or
 // stick is one hit, not a softer one followed by a louder one (which timed some kits' kicks and
 // snares 3 to 5 ms late, and pulled the grid after them), and a hat that swells for 10 ms (a
