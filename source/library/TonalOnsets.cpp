@@ -1,5 +1,6 @@
 #include "library/TonalOnsets.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Pulsekin
@@ -11,9 +12,11 @@ constexpr double steady = 0.97;                            // drum hits stay und
 constexpr double sameLag = 0.03;
 // A note over a drum's tail is less steady; it is told by what it lacks. Over its first 10 ms it
 // adds less high-frequency energy (first differences) per unit of energy it adds than this: hats
-// and snares bring tens to hundreds of times more, kicks at least twice as much, a saw bass's
-// edges one or two thousandths.
-constexpr double dullest = 0.003;
+// and snares bring tens to hundreds of times more, kicks at least 0.006, a saw bass's edges one to
+// four thousandths.
+constexpr double dullest = 0.004;
+// It keeps its pitch 25 or 40 ms on. For the lowest notes the later of the two reaches, with the
+// window and a period, some 100 ms past the onset: into the next step's hits at a fast tempo.
 constexpr double roughlySteady = 0.85, steadyLater = 0.93;
 // ... and 40 ms on it keeps this share of its energy, where a kick as dull has lost more.
 constexpr double sustained = 0.45;
@@ -137,7 +140,9 @@ bool TonalOnsets::startsOnlyATone (juce::int64 samplePosition) const
     const auto change = whatStarts (samplePosition);
     const double energyAdded = change.energyAfter - change.energyBefore;
     if (steadiness >= roughlySteady && energyAdded > 0.0 && change.stepsAfter - change.stepsBefore < dullest * energyAdded
-        && periodicity (at + ms (40.0), window, lag - near, lag + near, later) >= steadyLater
+        && std::max (periodicity (at + ms (25.0), window, lag - near, lag + near, later),
+                     periodicity (at + ms (40.0), window, lag - near, lag + near, later))
+               >= steadyLater
         && lowEnergy (at + ms (40.0), window) >= sustained * lowEnergy (at + ms (2.0), window)
         && periodicity (at - ms (2.0) - window, window, lag - near, lag + near, before) < steady)
         return true;

@@ -285,6 +285,34 @@ TEST (RealDrumLoops, AHatJustBeforeTheSnareIsFound)
     EXPECT_LE (far, 1);
 }
 
+// The lowest bass notes (37 to 44 Hz) at a fast tempo, between the drums: a note keeps its pitch,
+// but the check 40 ms on reaches past the next step and already hears the next hat.
+TEST (RealDrumLoops, LowBassNotesAtAFastTempoAreNoHits)
+{
+    REQUIRE_DRUM_KIT();
+    int extra = 0, missed = 0;
+    for (const auto& kit : installedDrumKits())
+    {
+        DrumLoop loop;
+        loop.name = "low bass at 161 BPM, " + kit.name;
+        loop.kit = kit;
+        loop.bpm = 161.0;
+        loop.hits = eighthHatsWithKicksAt ({ 0, 8 });
+        loop.bassDb = -12.0f;
+        const double roots[] = { 36.7, 41.2, 38.9, 43.7 };
+        for (int bar = 0; bar < 4; ++bar)
+            for (const int s : { 3, 7, 11, 15 })
+                loop.bass.push_back ({ bar * 16 + s, 1.5, roots[(bar + s / 4) % 4] });
+
+        const auto score = scoreOf (loop);
+        extra += score.extra;
+        missed += score.missed;
+    }
+    // 44 of the 224 notes were taken for hits while only the check 40 ms on counted.
+    EXPECT_LE (extra, 11);
+    EXPECT_EQ (missed, 0);
+}
+
 // Every kit's drums, alone, timed where they start: a drum whose body swells after its beater or
 // stick is one hit, not a softer one followed by a louder one (which timed some kits' kicks and
 // snares 3 to 5 ms late, and pulled the grid after them), and a hat that swells for 10 ms (a
