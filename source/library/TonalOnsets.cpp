@@ -1,6 +1,5 @@
 #include "library/TonalOnsets.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace Pulsekin
@@ -140,9 +139,8 @@ bool TonalOnsets::startsOnlyATone (juce::int64 samplePosition) const
     const auto change = whatStarts (samplePosition);
     const double energyAdded = change.energyAfter - change.energyBefore;
     if (steadiness >= roughlySteady && energyAdded > 0.0 && change.stepsAfter - change.stepsBefore < dullest * energyAdded
-        && std::max (periodicity (at + ms (25.0), window, lag - near, lag + near, later),
-                     periodicity (at + ms (40.0), window, lag - near, lag + near, later))
-               >= steadyLater
+        && (periodicity (at + ms (25.0), window, lag - near, lag + near, later) >= steadyLater
+            || periodicity (at + ms (40.0), window, lag - near, lag + near, later) >= steadyLater)
         && lowEnergy (at + ms (40.0), window) >= sustained * lowEnergy (at + ms (2.0), window)
         && periodicity (at - ms (2.0) - window, window, lag - near, lag + near, before) < steady)
         return true;

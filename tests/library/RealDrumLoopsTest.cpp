@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -70,6 +71,30 @@ std::vector<DrumHit> eighthHatsWithKicksAt (std::initializer_list<int> kicks)
             hits.push_back ({ bar * 16 + s, 0.0, DrumVoice::snare, 0.0f });
     }
     return hits;
+}
+
+// The same loop from every installed kit (`shape` lays out its tempo, hits and bass), the kits'
+// scores summed.
+struct KitTotals
+{
+    int found = 0, missed = 0, extra = 0, far = 0;
+};
+KitTotals overEveryKit (const juce::String& name, const std::function<void (DrumLoop&)>& shape)
+{
+    KitTotals totals;
+    for (const auto& kit : installedDrumKits())
+    {
+        DrumLoop loop;
+        loop.name = name + ", " + kit.name;
+        loop.kit = kit;
+        shape (loop);
+        const auto score = scoreOf (loop);
+        totals.found += score.found;
+        totals.missed += score.missed;
+        totals.extra += score.extra;
+        totals.far += score.far;
+    }
+    return totals;
 }
 } // namespace
 
@@ -234,12 +259,8 @@ TEST (RealDrumLoops, BassNotesAloneOnAStepAreNoHits)
 TEST (RealDrumLoops, BassNotesOverTheDrumsTailsAreNoHits)
 {
     REQUIRE_DRUM_KIT();
-    int extra = 0, missed = 0;
-    for (const auto& kit : installedDrumKits())
+    const auto totals = overEveryKit ("loud bass over the tails", [] (DrumLoop& loop)
     {
-        DrumLoop loop;
-        loop.name = "loud bass over the tails, " + kit.name;
-        loop.kit = kit;
         loop.bpm = 95.0;
         loop.hits = eighthHatsWithKicksAt ({ 0, 6, 10, 11 });
         loop.bassDb = -8.0f;
@@ -247,13 +268,9 @@ TEST (RealDrumLoops, BassNotesOverTheDrumsTailsAreNoHits)
         for (int bar = 0; bar < 4; ++bar)
             for (const int s : { 3, 7, 13 })
                 loop.bass.push_back ({ bar * 16 + s, 1.5, roots[(bar + s) % 4] });
-
-        const auto score = scoreOf (loop);
-        extra += score.extra;
-        missed += score.missed;
-    }
-    EXPECT_LE (extra, 10);
-    EXPECT_LE (missed, 9);
+    });
+    EXPECT_LE (totals.extra, 10);
+    EXPECT_LE (totals.missed, 9);
 }
 
 // Swung sixteenth hats at a fast tempo, from every kit: the off-beat hat before each snare comes
@@ -262,27 +279,18 @@ TEST (RealDrumLoops, BassNotesOverTheDrumsTailsAreNoHits)
 TEST (RealDrumLoops, AHatJustBeforeTheSnareIsFound)
 {
     REQUIRE_DRUM_KIT();
-    int found = 0, extra = 0, far = 0;
-    for (const auto& kit : installedDrumKits())
+    const auto totals = overEveryKit ("swung hats before the snare", [] (DrumLoop& loop)
     {
-        DrumLoop loop;
-        loop.name = "swung hats before the snare, " + kit.name;
-        loop.kit = kit;
         loop.bpm = 176.0;
         loop.hits = eighthHatsWithKicksAt ({ 0, 10 });
         for (int step = 1; step < 64; step += 2)
             loop.hits.push_back ({ step, 0.34, DrumVoice::closedHat, -5.0f });
-
-        const auto score = scoreOf (loop);
-        found += score.found;
-        extra += score.extra;
-        far += score.far;
-    }
+    });
     // Of 896 hit steps; 571 were found while the snare's threshold stood. The hats still missed
     // are those of kits whose closed hat rings on as loud as its attack.
-    EXPECT_GE (found, 690);
-    EXPECT_EQ (extra, 0);
-    EXPECT_LE (far, 1);
+    EXPECT_GE (totals.found, 690);
+    EXPECT_EQ (totals.extra, 0);
+    EXPECT_LE (totals.far, 1);
 }
 
 // The lowest bass notes (37 to 44 Hz) at a fast tempo, between the drums: a note keeps its pitch,
@@ -290,12 +298,8 @@ TEST (RealDrumLoops, AHatJustBeforeTheSnareIsFound)
 TEST (RealDrumLoops, LowBassNotesAtAFastTempoAreNoHits)
 {
     REQUIRE_DRUM_KIT();
-    int extra = 0, missed = 0;
-    for (const auto& kit : installedDrumKits())
+    const auto totals = overEveryKit ("low bass at 161 BPM", [] (DrumLoop& loop)
     {
-        DrumLoop loop;
-        loop.name = "low bass at 161 BPM, " + kit.name;
-        loop.kit = kit;
         loop.bpm = 161.0;
         loop.hits = eighthHatsWithKicksAt ({ 0, 8 });
         loop.bassDb = -12.0f;
@@ -303,14 +307,10 @@ TEST (RealDrumLoops, LowBassNotesAtAFastTempoAreNoHits)
         for (int bar = 0; bar < 4; ++bar)
             for (const int s : { 3, 7, 11, 15 })
                 loop.bass.push_back ({ bar * 16 + s, 1.5, roots[(bar + s / 4) % 4] });
-
-        const auto score = scoreOf (loop);
-        extra += score.extra;
-        missed += score.missed;
-    }
+    });
     // 44 of the 224 notes were taken for hits while only the check 40 ms on counted.
-    EXPECT_LE (extra, 11);
-    EXPECT_EQ (missed, 0);
+    EXPECT_LE (totals.extra, 11);
+    EXPECT_EQ (totals.missed, 0);
 }
 
 // Every kit's drums, alone, timed where they start: a drum whose body swells after its beater or
