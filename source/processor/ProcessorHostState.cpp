@@ -40,6 +40,7 @@ float usablePluginScale (double scale)
 
 void TactwrightAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const std::scoped_lock lock (hostCallLock);
     if (! readyToSaveState)
     {
         Pulsekin::logText ("SKIPPING STATE SAVE - plugin not yet ready to save state\n");
@@ -135,6 +136,7 @@ void TactwrightAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TactwrightAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const std::scoped_lock lock (hostCallLock);
     stateRestored = true;
     preservedUnreadableState.reset();
 

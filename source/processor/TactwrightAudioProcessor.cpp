@@ -14,6 +14,9 @@ public:
 
     void timerCallback() override
     {
+        const std::unique_lock lock (processor.hostCallLock, std::try_to_lock);
+        if (! lock.owns_lock())
+            return;
         stopTimer();
         if (! processor.stateRestored)
             processor.readyToSaveState = true;
@@ -32,6 +35,9 @@ public:
     explicit HostFollower (TactwrightAudioProcessor& p) : processor (p) {}
     void timerCallback() override
     {
+        const std::unique_lock lock (processor.hostCallLock, std::try_to_lock);
+        if (! lock.owns_lock())
+            return;
         processor.updateInputGrooveLatency();
         processor.synchroniseFeel();
         processor.carryOutPendingProgram();
@@ -195,6 +201,7 @@ void TactwrightAudioProcessor::setPluginScale (float scale)
 
 void TactwrightAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    const std::scoped_lock lock (hostCallLock);
     currentSampleRate = sampleRate;
     currentBlockSize = samplesPerBlock;
     hostTimeline.reset();

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // The object the host creates: identity, lifecycle, ownership of the groove engine and library,
@@ -251,6 +252,10 @@ private:
     juce::String midiOutputDeviceName;
 
     std::unique_ptr<ReadyToSaveTimer> readyTimer;
+    // An LV2 host, or a VST3 host without a run loop, prepares, restores and saves on a thread of its
+    // own while JUCE's message thread runs the timers here. Those calls hold this lock; the timers
+    // only try it and catch up on their next tick, so the message thread never waits on a host.
+    std::recursive_mutex hostCallLock;
     StandaloneTransport standaloneTransport;
     HostTimeline hostTimeline; // audio thread only (reset in prepareToPlay, while no block runs)
 

@@ -67,6 +67,8 @@ def run(env, case, phase, plugin_format, session, buffer_size):
                     "PULSEKIN_ARDOUR_BUFFER": str(buffer_size), "PULSEKIN_ARDOUR_SESSION": session})
     result = subprocess.run(["ardour7-lua", os.path.join(here, "play_case_in_ardour.lua")], env=run_env,
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=180)
+    if result.returncode != 0:  # negative: the signal that ended it
+        return result.stdout + "\nardour7-lua exited with %d\n" % result.returncode
     return result.stdout
 
 

@@ -66,7 +66,8 @@ def record(env, scratch, plugin_format, buffer_size):
             notes.append((int(pitch), float(start), float(length), int(velocity)))
     if not any(line.startswith("NOTES ") for line in result.stdout.splitlines()):
         print(result.stdout)
-        raise SystemExit("%s at %d samples: the Ardour session did not finish" % (plugin_format, buffer_size))
+        raise SystemExit("%s at %d samples: the Ardour session did not finish (ardour7-lua exited with %d)"
+                         % (plugin_format, buffer_size, result.returncode))
     return sorted(notes, key=lambda n: n[1])
 
 
