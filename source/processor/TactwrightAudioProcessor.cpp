@@ -80,6 +80,11 @@ TactwrightAudioProcessor::TactwrightAudioProcessor (std::shared_ptr<MidiOutputPo
 
 TactwrightAudioProcessor::~TactwrightAudioProcessor()
 {
+    // A host may delete the instance on a thread of its own: holding the message thread here means
+    // no timer callback is under way, or about to start, when the timers below go.
+    std::optional<juce::MessageManagerLock> messageThreadHeld;
+    if (const auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && ! mm->isThisTheMessageThread())
+        messageThreadHeld.emplace();
     aliveFlag->store (false);
     inputGroove.onChange = nullptr;
     feel.onMessageThreadChange = nullptr;

@@ -90,3 +90,30 @@ TEST (HostThreadStateStress, RestoresAndSavesOffTheMessageThreadWhileItsTimersRu
     EXPECT_NEAR (processor.getLiveGrooveEditor()->getStepVelocity (4), 0.9, 1.0e-3);
     EXPECT_EQ (processor.getLatencySamples(), 0);
 }
+
+TEST (HostThreadStateStress, InstancesMadeAndDeletedOnAHostThreadWhileTheirTimersRun)
+{
+    const auto groovingInput = stateWith (0.7, 0.0, true);
+    std::atomic<bool> done { false };
+    std::atomic<int> followedByTheirTimers { 0 };
+    std::thread host ([&]
+    {
+        for (int instance = 0; instance < 30; ++instance)
+        {
+            auto processor = std::make_unique<TactwrightAudioProcessor>();
+            processor->prepareToPlay (48000.0, 256);
+            // Off the message thread the mode's latency is left to the timer that follows the host.
+            processor->setStateInformation (groovingInput.getData(), static_cast<int> (groovingInput.getSize()));
+            for (int wait = 0; wait < 200 && processor->getLatencySamples() == 0; ++wait)
+                std::this_thread::sleep_for (std::chrono::milliseconds (instance % 3 + 1));
+            if (processor->getLatencySamples() > 0)
+                followedByTheirTimers.fetch_add (1);
+            processor.reset(); // while the timer keeps ticking
+        }
+        done.store (true);
+    });
+    while (! done.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    host.join();
+    EXPECT_EQ (followedByTheirTimers.load(), 30);
+}
