@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks that need instrumented builds of their own: the restore-while-playing stress test under
+# Checks that need instrumented builds of their own: the stress tests (a restore while the audio
+# thread plays, a host's own thread restoring while the message thread's timers run) under
 # ThreadSanitizer, and short libFuzzer runs (with AddressSanitizer and UBSan) of the parsers the
 # outside world feeds: host state blocks, imported MIDI files, preset files and audio files.
 # Saved findings go in fuzz/regressions/<target>/ and are replayed on every run.
@@ -13,7 +14,7 @@ fuzz_seconds="${PULSEKIN_FUZZ_SECONDS:-}"
 jobs="$(nproc)"
 common=(-DCMAKE_BUILD_TYPE=Release -DPULSEKIN_BUILD_BENCHMARKS=OFF -DPULSEKIN_BUILD_LV2=OFF)
 
-echo "=== ThreadSanitizer: state restore while the audio thread plays ==="
+echo "=== ThreadSanitizer: the threads a host runs the plug-in on, racing ==="
 cmake -S "$root" -B "$tsan_dir" "${common[@]}" -DPULSEKIN_SANITIZER=thread > /dev/null
 cmake --build "$tsan_dir" --target pulsekin_stress_tests --parallel "$jobs"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$tsan_dir/tests/pulsekin_stress_tests" > "$tsan_dir/stress.log" 2>&1 \
