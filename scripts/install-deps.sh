@@ -13,7 +13,7 @@ packages=(
     python3 python3-mido libcli11-dev
     xvfb openbox x11-apps x11-utils xdotool netpbm
     clang libclang-rt-14-dev
-    ardour hydrogen-drumkits aubio-tools
+    ardour gdb hydrogen-drumkits aubio-tools
     help2man dpkg-dev lintian desktop-file-utils
 )
 

@@ -33,11 +33,10 @@ Usage: check_cases_in_ardour.py <case> <VST3 bundle> <LV2 bundle> <scratch folde
 
 import os
 import re
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_recorded_in_ardour import finish, prepare  # noqa: E402
+from check_recorded_in_ardour import finish, prepare, run_ardour  # noqa: E402
 from pulsekin_session_state import edit_pulsekin_state, with_attributes, with_step_timings  # noqa: E402
 
 BUFFER_SIZES = (256, 1024)
@@ -65,11 +64,7 @@ def run(env, case, phase, plugin_format, session, buffer_size):
     run_env = dict(env)
     run_env.update({"PULSEKIN_ARDOUR_PHASE": phase, "PULSEKIN_ARDOUR_CASE": case, "PULSEKIN_ARDOUR_FORMAT": plugin_format,
                     "PULSEKIN_ARDOUR_BUFFER": str(buffer_size), "PULSEKIN_ARDOUR_SESSION": session})
-    result = subprocess.run(["ardour7-lua", os.path.join(here, "play_case_in_ardour.lua")], env=run_env,
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=180)
-    if result.returncode != 0:  # negative: the signal that ended it
-        return result.stdout + "\nardour7-lua exited with %d\n" % result.returncode
-    return result.stdout
+    return run_ardour(os.path.join(here, "play_case_in_ardour.lua"), run_env, os.path.dirname(session))
 
 
 def notes_in(output):

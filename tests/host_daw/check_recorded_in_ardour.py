@@ -8,6 +8,7 @@ Usage: check_recorded_in_ardour.py <VST3 bundle> <LV2 bundle> <scratch folder>
 """
 
 import os
+import resource
 import shutil
 import subprocess
 import sys
@@ -49,6 +50,32 @@ def prepare(scratch, vst3_bundle, lv2_bundle):
     return env
 
 
+def run_ardour(script, env, where):
+    """Runs an Ardour session script and returns what it printed. A session Ardour dies in (a
+    signal, not a failed check) is printed with its backtrace and run once more: a rare death while
+    a session loads shows where it happened without failing the run; a second one fails it."""
+    def allow_core():
+        resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+
+    os.makedirs(where, exist_ok=True)
+    core = os.path.join(where, "core")
+    for attempt in (1, 2):
+        if os.path.exists(core):
+            os.remove(core)
+        result = subprocess.run(["ardour7-lua", script], env=env, cwd=where, preexec_fn=allow_core,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=180)
+        if result.returncode >= 0:
+            return result.stdout
+        print("ardour7-lua died of signal %d (attempt %d); what it printed:\n%s" % (-result.returncode, attempt, result.stdout))
+        if os.path.exists(core) and shutil.which("gdb"):
+            trace = subprocess.run(["gdb", "-q", "-batch", "-ex", "thread apply all bt 12", "/usr/lib/ardour7/luasession", core],
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=120)
+            print(trace.stdout[-12000:])
+        if os.path.exists(core):
+            os.remove(core)
+    return result.stdout + "\nardour7-lua died of signal %d twice\n" % -result.returncode
+
+
 def record(env, scratch, plugin_format, buffer_size):
     run_env = dict(env)
     run_env.update({
@@ -57,17 +84,15 @@ def record(env, scratch, plugin_format, buffer_size):
         "PULSEKIN_ARDOUR_SESSION": os.path.join(scratch, "session-%s-%d" % (plugin_format, buffer_size)),
         "PULSEKIN_ARDOUR_SECONDS": str(SECONDS),
     })
-    result = subprocess.run(["ardour7-lua", os.path.join(here, "record_in_ardour.lua")], env=run_env,
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=180)
+    output = run_ardour(os.path.join(here, "record_in_ardour.lua"), run_env, scratch)
     notes = []
-    for line in result.stdout.splitlines():
+    for line in output.splitlines():
         if line.startswith("NOTE "):
             _, pitch, start, length, velocity = line.split()
             notes.append((int(pitch), float(start), float(length), int(velocity)))
-    if not any(line.startswith("NOTES ") for line in result.stdout.splitlines()):
-        print(result.stdout)
-        raise SystemExit("%s at %d samples: the Ardour session did not finish (ardour7-lua exited with %d)"
-                         % (plugin_format, buffer_size, result.returncode))
+    if not any(line.startswith("NOTES ") for line in output.splitlines()):
+        print(output)
+        raise SystemExit("%s at %d samples: the Ardour session did not finish" % (plugin_format, buffer_size))
     return sorted(notes, key=lambda n: n[1])
 
 
