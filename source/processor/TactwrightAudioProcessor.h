@@ -255,6 +255,7 @@ private:
     // An LV2 host, or a VST3 host without a run loop, prepares, restores and saves on a thread of its
     // own while JUCE's message thread runs the timers here. Those calls hold this lock; the timers
     // only try it and catch up on their next tick, so the message thread never waits on a host.
+    // Recursive: a host may ask for the state from inside a notification a restore sends it.
     std::recursive_mutex hostCallLock;
     StandaloneTransport standaloneTransport;
     HostTimeline hostTimeline; // audio thread only (reset in prepareToPlay, while no block runs)
