@@ -212,7 +212,8 @@ Grid fitGrid (const std::vector<Onset>& onsets, double tempoStep)
 
 // An isolated stray hit is pulled towards its neighbours; a timing that the same place in the
 // other beats shares is the groove (a laid-back backbeat) and stays, and so does one the other
-// off-beat sixteenths share (a shuffle swings them all, kicks between eighth hats too).
+// off-beat sixteenths share (a shuffle swings them all, kicks between eighth hats too, even when
+// only two of them sound: two far-off hits agreeing by chance is rarer than a swung pair).
 void smoothIsolatedOutliers (std::array<FilledStep, gridSteps>& steps)
 {
     const auto original = steps;
@@ -223,7 +224,7 @@ void smoothIsolatedOutliers (std::array<FilledStep, gridSteps>& steps)
         for (int t = s % stride; t < gridSteps; t += stride)
             if (t != s && original[static_cast<size_t> (t)].filled)
                 others.push_back (original[static_cast<size_t> (t)].timing);
-        if (others.size() < 2)
+        if (others.empty())
             return false;
         std::nth_element (others.begin(), others.begin() + static_cast<long> (others.size() / 2), others.end());
         return std::abs (others[others.size() / 2] - original[static_cast<size_t> (s)].timing) <= 0.12;

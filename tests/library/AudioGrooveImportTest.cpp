@@ -94,6 +94,22 @@ TEST (AudioGrooveImport, SwungLateAndShiftedLoops)
         EXPECT_NEAR (groove->getStepTiming (19), 0.0f, timingTolerance);
     }
     {
+        // Eighth notes with two kicks swung late between them, in different places in the bar:
+        // two off-beats that agree are the feel, not strays.
+        SCOPED_TRACE ("two off-beat hits sharing a late swing keep it");
+        auto hits = sixteenthHits (hostTempo, 44100.0, 4);
+        std::vector<FixtureHit> eighths;
+        for (size_t step = 0; step < hits.size(); ++step)
+            if (step % 2 == 0 || step == 15 || step == 39)
+                eighths.push_back ({ hits[step].sample + (step % 2 == 1 ? 0.4 * 5512.5 : 0.0), hits[step].amplitude });
+        const auto groove = extracted (fixture ("swung-kicks.wav", eighths, 8.2, 44100.0, 2));
+        for (const int step : { 15, 39 })
+        {
+            EXPECT_GT (groove->getStepVelocity (step), 0.0f) << step;
+            EXPECT_NEAR (groove->getStepTiming (step), 0.4f, timingTolerance) << step;
+        }
+    }
+    {
         SCOPED_TRACE ("leading silence: the grid starts at the first strong hit");
         const auto hits = sixteenthHits (hostTempo, 48000.0, 4, 0.75 * 48000.0);
         const auto groove = extracted (fixture ("leading-silence.wav", hits, 9.0, 48000.0, 2));
