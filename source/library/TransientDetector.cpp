@@ -91,6 +91,9 @@ constexpr float audibleHitShare = 0.12f;
 // Some 30 dB under the loudest hit is a tail's wobble, never a part anyone played.
 constexpr float faintestHitShare = 0.03f;
 constexpr double minimumBodyRise = 4.0;
+// A hit whose low band rises by less than this share of its whole level over its first 20 ms is
+// a hat (a kick's low band is about all of it, a snare's half).
+constexpr double weightlessShare = 0.25;
 
 float peakBetween (const std::vector<float>& mono, juce::int64 from, juce::int64 to)
 {
@@ -213,6 +216,42 @@ juce::int64 lowHitJustBefore (const std::vector<float>& low, juce::int64 start, 
     if (peak.halfway <= from || peakBetween (low, peak.halfway - ms (10.0), peak.halfway - ms (1.0)) >= 0.25f * peak.level)
         return -1;
     return peak.halfway;
+}
+
+// Under a ring, the start found above is where a hit tops the ring, which for a hat that swells
+// (a maraca, a hat with a soft pre-attack) is well into it. It began where the ring's envelope
+// stopped falling: walk back from that start, half a millisecond at a time, while the envelope
+// keeps falling and stays above the ring's lowest plus a tenth of the hit's rise from it.
+juce::int64 startUnderRing (const PrefixSums& sums, const std::vector<float>& mono, juce::int64 start, juce::int64 earliestAllowed, double sampleRate)
+{
+    if (peakBetween (mono, start - static_cast<juce::int64> (0.005 * sampleRate), start) < 0.1f * peakBetween (mono, start, start + 512))
+        return start; // no ring: the start found stands
+    const auto block = std::max<juce::int64> (8, static_cast<juce::int64> (0.0005 * sampleRate));
+    const auto from = std::max ({ earliestAllowed, 2 * block + 1, start - static_cast<juce::int64> (0.012 * sampleRate) });
+    const auto blocks = (start - from) / block;
+    // The high frequencies over a millisecond: a noisy hit's single peaks wander too much to show
+    // its swell, and a bass note's level rises and falls with its phase.
+    const auto level = [&sums, &mono, block] (juce::int64 end)
+    {
+        const auto to = std::min<juce::int64> (end, static_cast<juce::int64> (mono.size()));
+        return std::sqrt (sums.differencesBetween (static_cast<size_t> (std::max<juce::int64> (1, to - 2 * block)), static_cast<size_t> (to)));
+    };
+    double hit = 0.0;
+    for (auto end = start + 2 * block; end <= start + 512; end += block)
+        hit = std::max (hit, level (end));
+    double floor = hit;
+    for (juce::int64 j = 0; j < blocks; ++j)
+        floor = std::min (floor, level (start - j * block));
+    const double threshold = floor + 0.1 * (hit - floor);
+    juce::int64 j = 0;
+    for (double later = level (start + block); j < blocks; ++j)
+    {
+        const double now = level (start - j * block);
+        if (now < threshold || now >= 1.1 * later) // a tenth of wander in the swell is noise
+            break;
+        later = now;
+    }
+    return start - j * block;
 }
 
 // Where in the window the sound's high-frequency energy rises most sharply, for a hit that starts
@@ -596,6 +635,13 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
         const double lowBefore = at > lowSpan ? std::sqrt (lowBand.squaresBetween (at - lowSpan, at) / static_cast<double> (lowSpan)) : 0.0;
         onset.lowLevel = static_cast<float> (std::max (0.0, lowAfter - lowBefore));
         onset.confidence = static_cast<float> (juce::jlimit (0.0, 1.0, (value - mean) / (deviation + 0.0001) / stdDevMult));
+        // A hat's start is where it began to rise under the ring. A hit with weight below the
+        // high-pass (a kick, a snare's body) rises largely where the analysed signal does not show
+        // it: its start stays. Its position for what follows stays too, so what is found is not
+        // changed, only when.
+        const double whole = std::sqrt (levels.squaresBetween (at, at + lowSpan) / static_cast<double> (lowSpan));
+        if (onset.lowLevel < weightlessShare * whole)
+            onset.samplePosition = std::max<juce::int64> (0, startUnderRing (sums, mono, position, earliestStart, sampleRate) - leadingSilence);
         onsets.push_back (onset);
     }
     return onsets;

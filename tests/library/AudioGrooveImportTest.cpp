@@ -257,3 +257,39 @@ TEST (AudioGrooveImport, SoftSwungSixteenthsKeepTheirSwingInLoopsThatAreNeverSil
             EXPECT_NEAR (groove->getStepTiming (step), step % 2 == 1 ? 0.2f : 0.0f, timingTolerance) << "step " << step;
     }
 }
+
+// Hats that swell over 4 ms (a maraca, a brushed hat), each under the ring of the one before,
+// still a third of its peak: the ring hides the first part of the swell from a level test, and the
+// hat must be timed where it began to rise, not where it tops the ring.
+TEST (AudioGrooveImport, HatsSwellingUnderARingAreTimedWhereTheyStart)
+{
+    constexpr double rate = 48000.0;
+    const int spacing = static_cast<int> (0.125 * rate), swell = static_cast<int> (0.004 * rate);
+    std::vector<float> mono (static_cast<size_t> (2.0 * rate), 0.0f);
+    juce::Random noise (77);
+    std::vector<int> starts;
+    for (int start = 2000; start + spacing < static_cast<int> (mono.size()); start += spacing)
+    {
+        starts.push_back (start);
+        for (int k = 0; start + k < static_cast<int> (mono.size()); ++k)
+        {
+            const double envelope = std::min (1.0, k / static_cast<double> (swell)) * std::exp (-std::max (0, k - swell) / (0.11 * rate));
+            mono[static_cast<size_t> (start + k)] += 0.6f * static_cast<float> (envelope) * (noise.nextFloat() * 2.0f - 1.0f);
+        }
+    }
+    juce::AudioBuffer<float> audio (1, static_cast<int> (mono.size()));
+    std::copy (mono.begin(), mono.end(), audio.getWritePointer (0));
+
+    const auto onsets = TransientDetector (0.85f, 10.0f).detectOnsets (audio, rate);
+    ASSERT_EQ (onsets.size(), starts.size());
+    // Where each reaches a tenth of its peak, 0.4 ms into its swell; the ring is followed in
+    // half-millisecond blocks. A level test alone puts them 1.1 to 2.8 ms late.
+    double lateness = 0.0;
+    for (size_t i = 0; i < starts.size(); ++i)
+    {
+        const double late = static_cast<double> (onsets[i].samplePosition) - (starts[i] + 0.1 * swell);
+        EXPECT_NEAR (late, 0.0, 0.0015 * rate) << "hat " << i;
+        lateness += late;
+    }
+    EXPECT_LT (std::abs (lateness / static_cast<double> (starts.size())), 0.00075 * rate);
+}
