@@ -94,6 +94,9 @@ constexpr double minimumBodyRise = 4.0;
 // A hit whose low band rises by less than this share of its whole level over its first 20 ms is
 // a hat (a kick's low band is about all of it, a snare's half).
 constexpr double weightlessShare = 0.25;
+// A kick's low band reaches at least this share of the loudest low band in the recording; a bass
+// line's notes, 6 dB or more under the kicks, do not.
+constexpr double kickShareOfHeaviest = 0.5;
 
 float peakBetween (const std::vector<float>& mono, juce::int64 from, juce::int64 to)
 {
@@ -201,6 +204,39 @@ juce::int64 louderHitOnTheSameStep (const std::vector<float>& mix, juce::int64 p
     if (peak.at < 0 || peak.level < 2.0f * first)
         return position;
     return isSecondHit (mix, position, peak.halfway, sampleRate) ? peak.halfway : position;
+}
+
+// A kick a few milliseconds after a hat, too close for a dip between them, is the louder hit of
+// the step all the same: the hat's first moments carry next to no low band, the kick's are nearly
+// all low band. Returns where the kick's low band first reaches a tenth of its peak, or -1.
+juce::int64 kickJustAfter (const std::vector<float>& mix, const std::vector<float>& low, juce::int64 position, double heaviestLow, double sampleRate)
+{
+    const auto ms = [sampleRate] (double milliseconds) { return static_cast<juce::int64> (milliseconds * sampleRate / 1000.0); };
+    const auto size = static_cast<juce::int64> (mix.size());
+    const float first = peakBetween (mix, position, position + ms (3.0));
+    const auto peak = loudestPeakIn (mix, position + ms (3.0), std::min (size - 1, position + ms (25.0)));
+    if (peak.at < 0 || peak.level < 2.0f * first)
+        return -1;
+    const auto rms = [size] (const std::vector<float>& x, juce::int64 from, juce::int64 to)
+    {
+        double sum = 0.0;
+        for (auto k = std::max<juce::int64> (0, from); k < std::min (to, size); ++k)
+            sum += double (x[static_cast<size_t> (k)]) * x[static_cast<size_t> (k)];
+        return std::sqrt (sum / static_cast<double> (std::max<juce::int64> (1, to - from)));
+    };
+    const double lowBefore = rms (low, position, position + ms (1.0));
+    const double lowAfter = rms (low, peak.halfway, peak.halfway + ms (2.0));
+    if (lowAfter < 4.0 * lowBefore || lowAfter < 0.5 * rms (mix, peak.halfway, peak.halfway + ms (2.0))
+        || peakBetween (low, peak.halfway, peak.halfway + ms (30.0)) < kickShareOfHeaviest * heaviestLow)
+        return -1;
+    // Where the kick's low band starts, from a little before the hat. Struck with the hat, the
+    // kick is no later hit, and neither is a kick's own body a millisecond after its beater's click.
+    const float level = std::max (0.1f * peakBetween (low, peak.halfway, peak.halfway + ms (10.0)),
+                                  2.0f * peakBetween (low, position - ms (7.0), position - ms (2.0)));
+    for (auto k = std::max<juce::int64> (0, position - ms (2.0)); k < peak.halfway; ++k)
+        if (std::abs (low[static_cast<size_t> (k)]) >= level)
+            return k >= position + ms (2.0) ? k : -1;
+    return -1;
 }
 
 // The window a peak is searched in can hold a kick a few milliseconds before the sharper edges
@@ -407,6 +443,8 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
     double loudestAttack = 0.0;
     for (juce::int64 k = 0; k + attackWindow <= numSamples; k += hopSize)
         loudestAttack = std::max (loudestAttack, sums.differencesBetween (static_cast<size_t> (k), static_cast<size_t> (k + attackWindow)));
+    // The loudest moment of the low band: where the kicks are (a bass line stays well under them).
+    const double heaviestLow = peakBetween (below, 0, numSamples);
     std::vector<double> novelty (static_cast<size_t> (count), 0.0);
     double previous[3] = { 0.0, 0.0, 0.0 };
     for (int f = 0; f < count; ++f)
@@ -612,9 +650,10 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
         if (! audibleAttack (position, faintestAnyAttackShare))
             continue;
         auto edge = position;
+        bool louderHitTaken = false;
         if (const auto louder = louderHitOnTheSameStep (mix, position, numSamples, sampleRate); louder != position)
             if (const auto louderStart = startOfTheRise (mono, louder, position, sampleRate); isAttack (louder, louderStart))
-                start = louderStart, edge = louder;
+                start = louderStart, edge = louder, louderHitTaken = true;
         position = start;
 
         // Two peaks of one hit (its middle band's, then its first band's) find the same attack.
@@ -635,12 +674,14 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
         const double lowBefore = at > lowSpan ? std::sqrt (lowBand.squaresBetween (at - lowSpan, at) / static_cast<double> (lowSpan)) : 0.0;
         onset.lowLevel = static_cast<float> (std::max (0.0, lowAfter - lowBefore));
         onset.confidence = static_cast<float> (juce::jlimit (0.0, 1.0, (value - mean) / (deviation + 0.0001) / stdDevMult));
-        // A hat's start is where it began to rise under the ring. A hit with weight below the
-        // high-pass (a kick, a snare's body) rises largely where the analysed signal does not show
-        // it: its start stays. Its position for what follows stays too, so what is found is not
-        // changed, only when.
+        // Only when the hit is reported changes below, never what is found: its position for what
+        // follows stays. A kick just after a hat gives the step its time. A hat's start is where it
+        // began to rise under the ring; a hit with weight below the high-pass (a kick, a snare's
+        // body) rises largely where the analysed signal does not show it: its start stays.
         const double whole = std::sqrt (levels.squaresBetween (at, at + lowSpan) / static_cast<double> (lowSpan));
-        if (onset.lowLevel < weightlessShare * whole)
+        if (const auto kick = louderHitTaken ? -1 : kickJustAfter (mix, below, position, heaviestLow, sampleRate); kick > position)
+            onset.samplePosition = std::max<juce::int64> (0, kick - leadingSilence);
+        else if (onset.lowLevel < weightlessShare * whole)
             onset.samplePosition = std::max<juce::int64> (0, startUnderRing (sums, mono, position, earliestStart, sampleRate) - leadingSilence);
         onsets.push_back (onset);
     }

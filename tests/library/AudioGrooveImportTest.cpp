@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 constexpr double hostTempo = 120.0;
@@ -292,4 +294,49 @@ TEST (AudioGrooveImport, HatsSwellingUnderARingAreTimedWhereTheyStart)
         lateness += late;
     }
     EXPECT_LT (std::abs (lateness / static_cast<double> (starts.size())), 0.00075 * rate);
+}
+
+// A kick 4 ms after the hat it shares a step with, too close for any dip between them, gives the
+// step its time: it is the louder hit. Struck together, the two keep their common start; a bass
+// note under the hat, 8 dB under the kicks, is no kick.
+TEST (AudioGrooveImport, AKickJustAfterAHatGivesTheStepItsTime)
+{
+    constexpr double rate = 48000.0;
+    const int step = static_cast<int> (0.125 * rate), late = static_cast<int> (0.004 * rate);
+    std::vector<float> mono (static_cast<size_t> (4.2 * rate), 0.0f);
+    juce::Random noise (5);
+    const auto add = [&mono] (int start, int length, const std::function<float (int)>& sample)
+    {
+        for (int k = 0; k < length && start + k < static_cast<int> (mono.size()); ++k)
+            mono[static_cast<size_t> (start + k)] += sample (k);
+    };
+    const auto hat = [&] (int at)
+    { add (at, static_cast<int> (0.05 * rate), [&] (int k) { return 0.12f * std::exp (-k / (0.012f * static_cast<float> (rate))) * (noise.nextFloat() * 2.0f - 1.0f); }); };
+    // A low sine, its attack (`rise` seconds) and decay shaping a kick or a bass note.
+    const auto low = [&] (int at, float level, double rise, double decay)
+    {
+        add (at, static_cast<int> (0.3 * rate), [=] (int k)
+             {
+                 const double t = k / rate;
+                 return level * static_cast<float> (std::min (1.0, t / rise) * std::exp (-t / decay) * std::sin (juce::MathConstants<double>::twoPi * 55.0 * t));
+             });
+    };
+    struct Expected { int sample; const char* what; };
+    std::vector<Expected> expected;
+    for (int bar = 0; bar < 2; ++bar)
+    {
+        const int b = 8000 + bar * 16 * step;
+        hat (b), low (b, 0.8f, 0.0005, 0.15), expected.push_back ({ b, "hat and kick together" });
+        hat (b + 4 * step), low (b + 4 * step + late, 0.8f, 0.0005, 0.15), expected.push_back ({ b + 4 * step + late, "kick 4 ms after the hat" });
+        hat (b + 8 * step), low (b + 8 * step + late, 0.32f, 0.006, 1.0), expected.push_back ({ b + 8 * step, "bass note under the hat" });
+        hat (b + 12 * step), expected.push_back ({ b + 12 * step, "hat alone" });
+    }
+    juce::AudioBuffer<float> audio (1, static_cast<int> (mono.size()));
+    std::copy (mono.begin(), mono.end(), audio.getWritePointer (0));
+
+    const auto onsets = TransientDetector (0.85f, 10.0f).detectOnsets (audio, rate);
+    ASSERT_EQ (onsets.size(), expected.size());
+    // A sine from zero needs some 0.4 ms to reach a tenth of its peak, and the low band lags it.
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR (static_cast<double> (onsets[i].samplePosition), expected[i].sample, 0.001 * rate) << expected[i].what << ", bar " << i / 4 + 1;
 }
