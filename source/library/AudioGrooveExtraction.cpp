@@ -113,6 +113,10 @@ Grid fitGrid (const std::vector<Onset>& onsets, double tempoStep)
             break;
         }
 
+    // A loop starts where it was cut, on its first clear hit: a grid that lays that hit well off
+    // a line must explain the rest clearly better (loud skip notes of a jazz ride, swung to the
+    // last third of each beat, would otherwise take the beats' place).
+    constexpr double offTheFirstHit = 0.85;
     // Coarse, then fine around the best; the host's own tempo wins a tie.
     const double firstHit = grid.start;
     double bestScore = -1.0;
@@ -125,7 +129,8 @@ Grid fitGrid (const std::vector<Onset>& onsets, double tempoStep)
                 {
                     const double start = firstHit - back * step + phase * step;
                     const double score = gridScore (onsets, start, step) * (1.0 - 0.02 * back)
-                                         * (1.0 - 0.05 * std::abs (step / tempoStep - 1.0));
+                                         * (1.0 - 0.05 * std::abs (step / tempoStep - 1.0))
+                                         * (std::abs (phase) > 0.15 ? offTheFirstHit : 1.0);
                     if (score > bestScore)
                     {
                         bestScore = score;
@@ -373,7 +378,9 @@ bool extractGrooveFromAudio (const juce::String& path, GrooveTemplate& groove, d
             {
                 const auto& onset = onsets[k];
                 const double distance = std::abs (static_cast<double> (onset.samplePosition) - expected);
-                if (taken[k] || distance > window || onset.confidence < pass.minimumConfidence)
+                // An onset nearer another step's line belongs there: here its timing would be
+                // clamped to half a step and the hit moved.
+                if (taken[k] || distance > window || distance > 0.5 * stepSize || onset.confidence < pass.minimumConfidence)
                     continue;
                 const double score = (1.0 - distance / window) * onset.confidence * onset.velocity * positionWeights[step % 16];
                 if (best < 0 || score > bestScore)

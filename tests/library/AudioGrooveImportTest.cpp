@@ -112,6 +112,24 @@ TEST (AudioGrooveImport, SwungLateAndShiftedLoops)
         }
     }
     {
+        // A jazz ride: soft on the beats, the skip note louder and swung to the last third of the
+        // beat. The beats stay the beats; the skip is the next sixteenth, a third of a step early.
+        SCOPED_TRACE ("swung eighths with loud skip notes");
+        std::vector<FixtureHit> ride;
+        for (int beat = 0; beat < 16; ++beat)
+        {
+            ride.push_back ({ beat * 4 * 5512.5, 0.45f });
+            ride.push_back ({ (beat * 4 + 8.0 / 3.0) * 5512.5, 0.9f });
+        }
+        const auto groove = extracted (fixture ("jazz-ride.wav", ride, 8.2, 44100.0, 2));
+        EXPECT_EQ (filledSteps (*groove), 32);
+        for (int beat = 0; beat < 16; ++beat)
+        {
+            EXPECT_NEAR (groove->getStepTiming (beat * 4), 0.0f, timingTolerance) << "beat " << beat;
+            EXPECT_NEAR (groove->getStepTiming (beat * 4 + 3), -1.0f / 3.0f, timingTolerance) << "skip " << beat;
+        }
+    }
+    {
         SCOPED_TRACE ("leading silence: the grid starts at the first strong hit");
         const auto hits = sixteenthHits (hostTempo, 48000.0, 4, 0.75 * 48000.0);
         const auto groove = extracted (fixture ("leading-silence.wav", hits, 9.0, 48000.0, 2));
