@@ -19,6 +19,9 @@ constexpr double dullest = 0.004;
 constexpr double roughlySteady = 0.85, steadyLater = 0.93;
 // ... and 40 ms on it keeps this share of its energy, where a kick as dull has lost more.
 constexpr double sustained = 0.45;
+// High-frequency energy (first differences) an onset adds, per unit of the energy sounding after
+// it, that no note's wave brings (a saw's edges bring thousandths): a hit on top of the note.
+constexpr double brightest = 0.05;
 
 // Normalised correlation of `length` samples from `from` with the same run `lag` later.
 double correlationAtLag (const std::vector<float>& signal, size_t from, size_t length, size_t lag)
@@ -149,9 +152,11 @@ bool TonalOnsets::startsOnlyATone (juce::int64 samplePosition) const
         return false;
 
     // A tone that goes on through the onset unchanged: nothing started here (a bass note's own
-    // wave can look like an attack).
+    // wave can look like an attack). Unless the onset brings high frequencies: a hat over a
+    // drum machine's long kick leaves the kick's wave as steady as ever.
     const auto halfWindow = static_cast<juce::int64> (window / 2) * decimation;
-    if (fullBandPeriodicity (samplePosition - halfWindow, window * decimation, lag * decimation) >= steady)
+    if (fullBandPeriodicity (samplePosition - halfWindow, window * decimation, lag * decimation) >= steady
+        && change.stepsAfter - change.stepsBefore <= brightest * change.energyAfter)
         return true;
 
     const auto fullStart = samplePosition + static_cast<juce::int64> (0.002 * rate * decimation);

@@ -597,6 +597,16 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
             return sums.differencesBetween (static_cast<size_t> (at), static_cast<size_t> (at) + attackWindow) >= share * loudestAttack;
         };
         const auto earliestStart = lastPosition >= 0 ? lastPosition + minGapSamples : juce::int64 { 0 };
+        // A kick with no click (a sine swept down, as drum machines make them) brings no high
+        // frequencies at all: its low band rising from quiet, as loud as the recording's kicks.
+        const auto lowHitAt = [&] (juce::int64 at)
+        {
+            const auto span = static_cast<size_t> (0.01 * sampleRate);
+            const auto k = static_cast<size_t> (std::max<juce::int64> (0, at));
+            const double after = lowBand.squaresBetween (k, k + span);
+            const double before = k > 2 * span ? lowBand.squaresBetween (k - 2 * span, k) / 2.0 : 0.0;
+            return after > 4.0 * before && peakBetween (below, at, at + static_cast<juce::int64> (0.03 * sampleRate)) >= kickShareOfHeaviest * heaviestLow;
+        };
         const auto isAttack = [&] (juce::int64 edge, juce::int64 start)
         {
             const float peak = peakBetween (mix, start, start + 512);
@@ -647,7 +657,7 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
             continue;
         if (! isAttack (position, start) && ! softAttack && ! outgrowsTheRing)
             continue;
-        if (! audibleAttack (position, faintestAnyAttackShare))
+        if (! audibleAttack (position, faintestAnyAttackShare) && ! lowHitAt (start))
             continue;
         auto edge = position;
         bool louderHitTaken = false;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 namespace
 {
@@ -357,4 +358,48 @@ TEST (AudioGrooveImport, AKickJustAfterAHatGivesTheStepItsTime)
     // A sine from zero needs some 0.4 ms to reach a tenth of its peak, and the low band lags it.
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR (static_cast<double> (onsets[i].samplePosition), expected[i].sample, 0.001 * rate) << expected[i].what << ", bar " << i / 4 + 1;
+}
+
+// A drum machine's kick: a sine swept from 120 down to 50 Hz, no click, ringing on for a quarter
+// of a second, alone on three sixteenths of each bar and with the hat on the downbeat; hats on
+// the eighths, over its boom. Every hit is a step.
+TEST (AudioGrooveImport, AClicklessDrumMachineKickAndTheHatsOverItsBoomAreAllFound)
+{
+    constexpr double rate = 44100.0, step = 5512.5;
+    std::vector<float> mono (static_cast<size_t> (65 * step), 0.0f);
+    juce::Random noise (11);
+    std::set<int> played;
+    for (int s = 0; s < 64; ++s)
+    {
+        const auto at = static_cast<size_t> (s * step);
+        if (s % 2 == 0)
+        {
+            played.insert (s);
+            for (size_t k = 0; k < static_cast<size_t> (0.05 * rate) && at + k < mono.size(); ++k)
+                mono[at + k] += 0.25f * std::exp (-static_cast<float> (k) / (0.01f * static_cast<float> (rate))) * (noise.nextFloat() * 2.0f - 1.0f);
+        }
+        if (s % 16 == 0 || s % 16 == 3 || s % 16 == 7 || s % 16 == 11)
+        {
+            played.insert (s);
+            double phase = 0.0;
+            for (size_t k = 0; k < static_cast<size_t> (0.4 * rate) && at + k < mono.size(); ++k)
+            {
+                const double t = static_cast<double> (k) / rate;
+                phase += juce::MathConstants<double>::twoPi * (50.0 + 70.0 * std::exp (-t / 0.03)) / rate;
+                mono[at + k] += static_cast<float> (0.75 * std::min (1.0, t / 0.001) * std::exp (-t / 0.25) * std::sin (phase));
+            }
+        }
+    }
+    juce::AudioBuffer<float> audio (2, static_cast<int> (mono.size()));
+    for (int c = 0; c < 2; ++c)
+        std::copy (mono.begin(), mono.end(), audio.getWritePointer (c));
+    const auto file = writeAudioFile (makeTestFolder ("audio-import-drum-machine-kick").getChildFile ("loop.wav"), audio, rate);
+
+    const auto groove = extracted (file);
+    for (int s = 0; s < 64; ++s)
+    {
+        EXPECT_EQ (groove->getStepVelocity (s) > 0.0f, played.count (s) > 0) << "step " << s;
+        if (groove->getStepVelocity (s) > 0.0f)
+            EXPECT_NEAR (groove->getStepTiming (s), 0.0f, timingTolerance) << "step " << s;
+    }
 }
