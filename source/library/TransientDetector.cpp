@@ -695,5 +695,7 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
             onset.samplePosition = std::max<juce::int64> (0, startUnderRing (sums, mono, position, earliestStart, sampleRate) - leadingSilence);
         onsets.push_back (onset);
     }
+    // A kick reported where it follows its hat can land after a hit found next: the list stays in order.
+    std::stable_sort (onsets.begin(), onsets.end(), [] (const Onset& a, const Onset& b) { return a.samplePosition < b.samplePosition; });
     return onsets;
 }
