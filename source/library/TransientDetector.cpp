@@ -209,7 +209,8 @@ juce::int64 louderHitOnTheSameStep (const std::vector<float>& mix, juce::int64 p
 // A kick a few milliseconds after a hat, too close for a dip between them, is the louder hit of
 // the step all the same: the hat's first moments carry next to no low band, the kick's are nearly
 // all low band. Returns where the kick's low band first reaches a tenth of its peak, or -1.
-juce::int64 kickJustAfter (const std::vector<float>& mix, const std::vector<float>& low, juce::int64 position, double heaviestLow, double sampleRate)
+juce::int64 kickJustAfter (const std::vector<float>& mix, const std::vector<float>& low, const PrefixSums& levels, const PrefixSums& lowBand,
+                           juce::int64 position, double heaviestLow, double sampleRate)
 {
     const auto ms = [sampleRate] (double milliseconds) { return static_cast<juce::int64> (milliseconds * sampleRate / 1000.0); };
     const auto size = static_cast<juce::int64> (mix.size());
@@ -217,16 +218,14 @@ juce::int64 kickJustAfter (const std::vector<float>& mix, const std::vector<floa
     const auto peak = loudestPeakIn (mix, position + ms (3.0), std::min (size - 1, position + ms (25.0)));
     if (peak.at < 0 || peak.level < 2.0f * first)
         return -1;
-    const auto rms = [size] (const std::vector<float>& x, juce::int64 from, juce::int64 to)
+    const auto rms = [] (const PrefixSums& sums, juce::int64 from, juce::int64 to)
     {
-        double sum = 0.0;
-        for (auto k = std::max<juce::int64> (0, from); k < std::min (to, size); ++k)
-            sum += double (x[static_cast<size_t> (k)]) * x[static_cast<size_t> (k)];
-        return std::sqrt (sum / static_cast<double> (std::max<juce::int64> (1, to - from)));
+        return std::sqrt (sums.squaresBetween (static_cast<size_t> (from), static_cast<size_t> (to))
+                          / static_cast<double> (std::max<juce::int64> (1, to - from)));
     };
-    const double lowBefore = rms (low, position, position + ms (1.0));
-    const double lowAfter = rms (low, peak.halfway, peak.halfway + ms (2.0));
-    if (lowAfter < 4.0 * lowBefore || lowAfter < 0.5 * rms (mix, peak.halfway, peak.halfway + ms (2.0))
+    const double lowBefore = rms (lowBand, position, position + ms (1.0));
+    const double lowAfter = rms (lowBand, peak.halfway, peak.halfway + ms (2.0));
+    if (lowAfter < 4.0 * lowBefore || lowAfter < 0.5 * rms (levels, peak.halfway, peak.halfway + ms (2.0))
         || peakBetween (low, peak.halfway, peak.halfway + ms (30.0)) < kickShareOfHeaviest * heaviestLow)
         return -1;
     // Where the kick's low band starts, from a little before the hat. Struck with the hat, the
@@ -689,7 +688,7 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
         // began to rise under the ring; a hit with weight below the high-pass (a kick, a snare's
         // body) rises largely where the analysed signal does not show it: its start stays.
         const double whole = std::sqrt (levels.squaresBetween (at, at + lowSpan) / static_cast<double> (lowSpan));
-        if (const auto kick = louderHitTaken ? -1 : kickJustAfter (mix, below, position, heaviestLow, sampleRate); kick > position)
+        if (const auto kick = louderHitTaken ? -1 : kickJustAfter (mix, below, levels, lowBand, position, heaviestLow, sampleRate); kick > position)
             onset.samplePosition = std::max<juce::int64> (0, kick - leadingSilence);
         else if (onset.lowLevel < weightlessShare * whole)
             onset.samplePosition = std::max<juce::int64> (0, startUnderRing (sums, mono, position, earliestStart, sampleRate) - leadingSilence);
