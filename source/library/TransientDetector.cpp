@@ -97,6 +97,12 @@ constexpr double weightlessShare = 0.25;
 // A kick's low band reaches at least this share of the loudest low band in the recording; a bass
 // line's notes, 6 dB or more under the kicks, do not.
 constexpr double kickShareOfHeaviest = 0.5;
+// Some open hats rattle and swell for tens of milliseconds after their first click, to a second edge
+// louder than the click. A new hat comes out of the last one's decay; a swell comes out of a sound
+// at least as bright as that hat's first moments, measured apart from them, within 60 ms.
+constexpr double swellMeasureSeconds = 0.009;
+constexpr double swellSecondsMin = 2 * (swellMeasureSeconds + 0.001);
+constexpr double swellSecondsMax = 0.06;
 
 float peakBetween (const std::vector<float>& mono, juce::int64 from, juce::int64 to)
 {
@@ -515,6 +521,11 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
     const int minGap = static_cast<int> (minimumGapMs / 1000.0 * sampleRate / hopSize);
     int lastPeak = -1;
     juce::int64 lastPosition = -1;
+    // The last hit reported, when it was a hat: where it starts and its brightness then.
+    juce::int64 lastHatStart = -1;
+    double lastHatBrightness = 0.0;
+    const auto brightnessAfter = [&sums, span = static_cast<juce::int64> (swellMeasureSeconds * sampleRate)] (juce::int64 from)
+    { return sums.differencesBetween (static_cast<size_t> (std::max<juce::int64> (0, from)), static_cast<size_t> (std::max<juce::int64> (0, from + span))); };
     const auto minGapSamples = static_cast<juce::int64> (minGap) * hopSize;
 
     for (int i = 2; i <= count - 3; ++i)
@@ -688,9 +699,21 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
         // began to rise under the ring; a hit with weight below the high-pass (a kick, a snare's
         // body) rises largely where the analysed signal does not show it: its start stays.
         const double whole = std::sqrt (levels.squaresBetween (at, at + lowSpan) / static_cast<double> (lowSpan));
+        const bool weightless = onset.lowLevel < weightlessShare * whole;
+        if (weightless && lastHatStart >= 0 && position - lastHatStart >= static_cast<juce::int64> (swellSecondsMin * sampleRate)
+            && position - lastHatStart <= static_cast<juce::int64> (swellSecondsMax * sampleRate)
+            && brightnessAfter (position - static_cast<juce::int64> ((swellMeasureSeconds + 0.001) * sampleRate)) >= lastHatBrightness)
+        {
+            onsets.back().velocity = std::max (onsets.back().velocity, onset.velocity);
+            continue;
+        }
+        // A hat's click can carry a little low band of its own (or a ring's): anything short of a kick counts.
+        const bool heavy = onset.lowLevel >= 2.0 * weightlessShare * whole;
+        lastHatStart = heavy ? -1 : position;
+        lastHatBrightness = heavy ? 0.0 : brightnessAfter (position);
         if (const auto kick = louderHitTaken ? -1 : kickJustAfter (mix, below, levels, lowBand, position, heaviestLow, sampleRate); kick > position)
             onset.samplePosition = std::max<juce::int64> (0, kick - leadingSilence);
-        else if (onset.lowLevel < weightlessShare * whole)
+        else if (weightless)
             onset.samplePosition = std::max<juce::int64> (0, startUnderRing (sums, mono, position, earliestStart, sampleRate) - leadingSilence);
         onsets.push_back (onset);
     }

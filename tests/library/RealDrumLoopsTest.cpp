@@ -370,3 +370,34 @@ TEST (RealDrumLoops, APushedHatLayerIsFeltAgainstTheKicks)
             EXPECT_NEAR (extracted.timings[static_cast<size_t> (step)], 0.0, 0.02) << loop.name << " step " << step;
     }
 }
+
+// One kit's open hat clicks softly, then rattles and swells for some 45 ms to an edge louder than
+// its click, here in a room: the step is where the hat was struck, not a quarter step later where
+// it swelled.
+TEST (RealDrumLoops, AnOpenHatThatSwellsAfterItsClickIsTimedAtTheClick)
+{
+    REQUIRE_DRUM_KIT();
+    const auto& kits = installedDrumKits();
+    const auto kit = std::find_if (kits.begin(), kits.end(), [] (const DrumKit& k) { return k.name == "Millo_MultiLayered3"; });
+    if (kit == kits.end())
+        GTEST_SKIP() << "the kit with the swelling open hat is not installed";
+    DrumLoop loop;
+    loop.name = "swelling open hats";
+    loop.kit = *kit;
+    loop.bpm = 90.0;
+    loop.sampleRate = 44100.0;
+    loop.reverb = true;
+    loop.hits = eighthHatsWithKicksAt ({ 0, 10 });
+    for (auto& hit : loop.hits)
+        if (hit.voice == DrumVoice::closedHat && (hit.step % 16 == 6 || hit.step % 16 == 14))
+            hit.voice = DrumVoice::openHat;
+    const auto extracted = extract (loop);
+    ASSERT_EQ (extracted.timings.size(), 64u);
+    for (int bar = 0; bar < 4; ++bar)
+        for (const int step : { 6, 14 })
+        {
+            const auto s = static_cast<size_t> (bar * 16 + step);
+            EXPECT_TRUE (extracted.filled[s]) << s;
+            EXPECT_NEAR (extracted.timings[s], 0.0, 0.03) << s;
+        }
+}
