@@ -225,7 +225,7 @@ TEST (RealDrumLoops, HatsUnderAnotherHatsRingAreFound)
         GTEST_SKIP() << "no Millo kit is installed";
     EXPECT_GE (found, 1265);
     EXPECT_LE (extra, 6);
-    EXPECT_LE (far, 5);
+    EXPECT_EQ (far, 0);
 }
 
 // A sine-and-saw bass 12 dB under the kick, with notes on steps where no drum plays: a bass note is
