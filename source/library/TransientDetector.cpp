@@ -214,34 +214,41 @@ juce::int64 louderHitOnTheSameStep (const std::vector<float>& mix, juce::int64 p
 
 // A kick a few milliseconds after a hat, too close for a dip between them, is the louder hit of
 // the step all the same: the hat's first moments carry next to no low band, the kick's are nearly
-// all low band. Returns where the kick's low band first reaches a tenth of its peak, or -1.
+// all low band. Found on the low band itself (a hat at its loudest can outshine the kick's first
+// milliseconds in the mix). Returns where the kick's low band first reaches a tenth of its peak, or -1.
 juce::int64 kickJustAfter (const std::vector<float>& mix, const std::vector<float>& low, const PrefixSums& levels, const PrefixSums& lowBand,
                            juce::int64 position, double heaviestLow, double sampleRate)
 {
     const auto ms = [sampleRate] (double milliseconds) { return static_cast<juce::int64> (milliseconds * sampleRate / 1000.0); };
-    const auto size = static_cast<juce::int64> (mix.size());
-    const float first = peakBetween (mix, position, position + ms (3.0));
-    const auto peak = loudestPeakIn (mix, position + ms (3.0), std::min (size - 1, position + ms (25.0)));
-    if (peak.at < 0 || peak.level < 2.0f * first)
+    const auto size = static_cast<juce::int64> (low.size());
+    // As loud as the recording's kicks: a bass line 6 dB or more under them is no kick.
+    const auto peak = loudestPeakIn (low, position + ms (2.0), std::min (size - 1, position + ms (50.0)));
+    if (peak.at < 0 || peak.level < kickShareOfHeaviest * heaviestLow)
+        return -1;
+    // Where its low band starts, from a little before the hat. Struck with the hat, the kick is no
+    // later hit, and neither is a kick's own body a millisecond after its beater's click.
+    const float level = std::max (0.1f * peak.level, 2.0f * peakBetween (low, position - ms (7.0), position - ms (2.0)));
+    juce::int64 kick = -1;
+    for (auto k = std::max<juce::int64> (0, position - ms (2.0)); k < peak.at; ++k)
+        if (std::abs (low[static_cast<size_t> (k)]) >= level)
+        {
+            kick = k;
+            break;
+        }
+    if (kick < position + ms (2.0) || kick > position + ms (25.0))
         return -1;
     const auto rms = [] (const PrefixSums& sums, juce::int64 from, juce::int64 to)
     {
         return std::sqrt (sums.squaresBetween (static_cast<size_t> (from), static_cast<size_t> (to))
                           / static_cast<double> (std::max<juce::int64> (1, to - from)));
     };
-    const double lowBefore = rms (lowBand, position, position + ms (1.0));
-    const double lowAfter = rms (lowBand, peak.halfway, peak.halfway + ms (2.0));
-    if (lowAfter < 4.0 * lowBefore || lowAfter < 0.5 * rms (levels, peak.halfway, peak.halfway + ms (2.0))
-        || peakBetween (low, peak.halfway, peak.halfway + ms (30.0)) < kickShareOfHeaviest * heaviestLow)
+    // Next to no low band at the hat, nearly all low band at the kick, and the kick the louder.
+    const double lowAtTheHat = rms (lowBand, position, position + ms (1.0));
+    const double lowAtTheKick = rms (lowBand, kick, kick + ms (4.0));
+    if (lowAtTheKick < 4.0 * lowAtTheHat || lowAtTheKick < 0.5 * rms (levels, kick, kick + ms (4.0))
+        || peakBetween (mix, kick, kick + ms (25.0)) < 1.2f * peakBetween (mix, position, kick))
         return -1;
-    // Where the kick's low band starts, from a little before the hat. Struck with the hat, the
-    // kick is no later hit, and neither is a kick's own body a millisecond after its beater's click.
-    const float level = std::max (0.1f * peakBetween (low, peak.halfway, peak.halfway + ms (10.0)),
-                                  2.0f * peakBetween (low, position - ms (7.0), position - ms (2.0)));
-    for (auto k = std::max<juce::int64> (0, position - ms (2.0)); k < peak.halfway; ++k)
-        if (std::abs (low[static_cast<size_t> (k)]) >= level)
-            return k >= position + ms (2.0) ? k : -1;
-    return -1;
+    return kick;
 }
 
 // The window a peak is searched in can hold a kick a few milliseconds before the sharper edges

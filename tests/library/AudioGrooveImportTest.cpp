@@ -315,7 +315,7 @@ TEST (AudioGrooveImport, HatsSwellingUnderARingAreTimedWhereTheyStart)
     EXPECT_LT (std::abs (lateness / static_cast<double> (starts.size())), 0.00075 * rate);
 }
 
-// A kick 4 ms after the hat it shares a step with, too close for any dip between them, gives the
+// A kick 4 or 8 ms after the hat it shares a step with, too close for any dip between them, gives the
 // step its time: it is the louder hit. Struck together, the two keep their common start; a bass
 // note under the hat, 8 dB under the kicks, is no kick.
 TEST (AudioGrooveImport, AKickJustAfterAHatGivesTheStepItsTime)
@@ -340,13 +340,27 @@ TEST (AudioGrooveImport, AKickJustAfterAHatGivesTheStepItsTime)
                  return level * static_cast<float> (std::min (1.0, t / rise) * std::exp (-t / decay) * std::sin (juce::MathConstants<double>::twoPi * 55.0 * t));
              });
     };
-    struct Expected { int sample; const char* what; };
+    // A hat that swells for 5 ms to more than half the kick's peak: the mix alone shows no louder
+    // hit after it.
+    const auto swellingHat = [&] (int at)
+    {
+        add (at, static_cast<int> (0.05 * rate), [&] (int k)
+             {
+                 const float t = static_cast<float> (k) / static_cast<float> (rate);
+                 return 0.5f * std::min (1.0f, t / 0.005f) * std::exp (-std::max (0.0f, t - 0.005f) / 0.012f) * (noise.nextFloat() * 2.0f - 1.0f);
+             });
+    };
+    // A sine from zero needs some 0.4 ms to reach a tenth of its peak, and the low band lags it;
+    // under the last kick's tail, a kick's start shows up to 2 ms late.
+    struct Expected { int sample; const char* what; double toleranceMs = 1.0; };
     std::vector<Expected> expected;
     for (int bar = 0; bar < 2; ++bar)
     {
         const int b = 8000 + bar * 16 * step;
         hat (b), low (b, 0.8f, 0.0005, 0.15), expected.push_back ({ b, "hat and kick together" });
         hat (b + 4 * step), low (b + 4 * step + late, 0.8f, 0.0005, 0.15), expected.push_back ({ b + 4 * step + late, "kick 4 ms after the hat" });
+        swellingHat (b + 6 * step), low (b + 6 * step + 2 * late, 0.8f, 0.0005, 0.15),
+            expected.push_back ({ b + 6 * step + 2 * late, "kick 8 ms after a swelling hat", 2.0 });
         hat (b + 8 * step), low (b + 8 * step + late, 0.32f, 0.006, 1.0), expected.push_back ({ b + 8 * step, "bass note under the hat" });
         hat (b + 12 * step), expected.push_back ({ b + 12 * step, "hat alone" });
     }
@@ -355,9 +369,9 @@ TEST (AudioGrooveImport, AKickJustAfterAHatGivesTheStepItsTime)
 
     const auto onsets = TransientDetector (0.85f, 10.0f).detectOnsets (audio, rate);
     ASSERT_EQ (onsets.size(), expected.size());
-    // A sine from zero needs some 0.4 ms to reach a tenth of its peak, and the low band lags it.
     for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_NEAR (static_cast<double> (onsets[i].samplePosition), expected[i].sample, 0.001 * rate) << expected[i].what << ", bar " << i / 4 + 1;
+        EXPECT_NEAR (static_cast<double> (onsets[i].samplePosition), expected[i].sample, expected[i].toleranceMs / 1000.0 * rate)
+            << expected[i].what << ", bar " << i / 5 + 1;
 }
 
 // A drum machine's kick: a sine swept from 120 down to 50 Hz, no click, ringing on for a quarter
