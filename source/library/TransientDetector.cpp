@@ -528,7 +528,7 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
     const int minGap = static_cast<int> (minimumGapMs / 1000.0 * sampleRate / hopSize);
     int lastPeak = -1;
     juce::int64 lastPosition = -1;
-    // The last hit reported, when it was a hat: where it starts and its brightness then.
+    // The last hit reported, when it was no kick: where it starts and its brightness then.
     juce::int64 lastHatStart = -1;
     double lastHatBrightness = 0.0;
     const auto brightnessAfter = [&sums, span = static_cast<juce::int64> (swellMeasureSeconds * sampleRate)] (juce::int64 from)
