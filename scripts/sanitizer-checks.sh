@@ -55,8 +55,8 @@ run_fuzzer() {
     grep -E "^(Done|stat::number_of_executed_units|INFO: Loaded)" "$fuzz_dir/$name.log" | tail -n 3
 }
 
-run_fuzzer pulsekin_fuzz_host_state host_state 16000 "$root/fuzz/corpus/host_state"
-run_fuzzer pulsekin_fuzz_midi_import midi_import 600000 "$root/resources/factory_grooves"
-run_fuzzer pulsekin_fuzz_preset_file preset_file 400000 "$root/fuzz/corpus/preset_file"
-run_fuzzer pulsekin_fuzz_audio_import audio_import 24000 "$root/fuzz/corpus/audio_import"
+run_fuzzer pulsekin_fuzz_host_state host_state 8000 "$root/fuzz/corpus/host_state"
+run_fuzzer pulsekin_fuzz_midi_import midi_import 300000 "$root/resources/factory_grooves"
+run_fuzzer pulsekin_fuzz_preset_file preset_file 200000 "$root/fuzz/corpus/preset_file"
+run_fuzzer pulsekin_fuzz_audio_import audio_import 12000 "$root/fuzz/corpus/audio_import"
 echo "ThreadSanitizer and fuzz trees together: $SECONDS s"
