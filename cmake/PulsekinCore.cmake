@@ -25,6 +25,7 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
 endif()
 
 target_include_directories(pulsekin_core PUBLIC "${PROJECT_SOURCE_DIR}/source")
+pulsekin_precompile_headers(pulsekin_core)
 target_link_libraries(pulsekin_core
     PUBLIC pulsekin_juce
     PRIVATE pulsekin_factory_grooves pulsekin_warnings)

@@ -85,3 +85,16 @@ set_target_properties(pulsekin_juce PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     C_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
+
+# The instrumented trees (sanitizers, fuzzing) compile each module's one large translation unit
+# with the sanitizer's instrumentation, where optimising the windowing and plug-in hosting modules
+# their checks barely run costs most of the tree's build time. Those modules can be named here to
+# be built unoptimised (still instrumented); the normal build never sets this.
+set(PULSEKIN_UNOPTIMISED_JUCE_MODULES "" CACHE STRING "JUCE modules compiled with -O0 (instrumented trees only)")
+foreach(module IN LISTS PULSEKIN_UNOPTIMISED_JUCE_MODULES)
+    get_target_property(module_sources juce::${module} INTERFACE_SOURCES)
+    # A JUCE source tree gives its paths as build/install generator expressions; the build path is the file.
+    list(TRANSFORM module_sources REPLACE "^\\$<BUILD_INTERFACE:([^>]*)>\\$<INSTALL_INTERFACE:[^>]*>" "\\1")
+    list(FILTER module_sources INCLUDE REGEX "/${module}/${module}[^/]*\\.(c|cpp)$")
+    set_source_files_properties(${module_sources} PROPERTIES COMPILE_OPTIONS -O0)
+endforeach()

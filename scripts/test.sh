@@ -12,7 +12,10 @@ stage() { echo "=== $1: $((SECONDS - started)) s"; started=$SECONDS; }
 stage "Packages"
 "$root/scripts/build.sh"
 stage "Build"
-(cd "$build_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
+# The real-time sessions (a DAW playing) run after the rest, side by side only with each other.
+(cd "$build_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 300 --label-exclude realtime)
 stage "Tests"
+(cd "$build_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 300 --label-regex realtime)
+stage "Tests in a real DAW"
 "$root/scripts/sanitizer-checks.sh"
 stage "Instrumented trees (ThreadSanitizer and fuzzing)"

@@ -64,7 +64,8 @@ def run(env, case, phase, plugin_format, session, buffer_size):
     run_env = dict(env)
     run_env.update({"PULSEKIN_ARDOUR_PHASE": phase, "PULSEKIN_ARDOUR_CASE": case, "PULSEKIN_ARDOUR_FORMAT": plugin_format,
                     "PULSEKIN_ARDOUR_BUFFER": str(buffer_size), "PULSEKIN_ARDOUR_SESSION": session})
-    return run_ardour(os.path.join(here, "play_case_in_ardour.lua"), run_env, os.path.dirname(session))
+    return run_ardour(os.path.join(here, "play_case_in_ardour.lua"), run_env, os.path.dirname(session),
+                      creates=session if phase == "create" else None)
 
 
 def notes_in(output):

@@ -50,10 +50,11 @@ def prepare(scratch, vst3_bundle, lv2_bundle):
     return env
 
 
-def run_ardour(script, env, where):
+def run_ardour(script, env, where, creates=None):
     """Runs an Ardour session script and returns what it printed. A session Ardour dies in (a
     signal, not a failed check) is printed with its backtrace and run once more: a rare death while
-    a session loads shows where it happened without failing the run; a second one fails it."""
+    a session loads or a capture ends shows where it happened without failing the run; a second one
+    fails it. A script that creates the session folder `creates` starts again from none."""
     def allow_core():
         resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
 
@@ -62,6 +63,8 @@ def run_ardour(script, env, where):
     for attempt in (1, 2):
         if os.path.exists(core):
             os.remove(core)
+        if creates and attempt > 1:
+            shutil.rmtree(creates, ignore_errors=True)
         result = subprocess.run(["ardour7-lua", script], env=env, cwd=where, preexec_fn=allow_core,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=180)
         if result.returncode >= 0:
@@ -77,14 +80,15 @@ def run_ardour(script, env, where):
 
 
 def record(env, scratch, plugin_format, buffer_size):
+    session = os.path.join(scratch, "session-%s-%d" % (plugin_format, buffer_size))
     run_env = dict(env)
     run_env.update({
         "PULSEKIN_ARDOUR_FORMAT": plugin_format,
         "PULSEKIN_ARDOUR_BUFFER": str(buffer_size),
-        "PULSEKIN_ARDOUR_SESSION": os.path.join(scratch, "session-%s-%d" % (plugin_format, buffer_size)),
+        "PULSEKIN_ARDOUR_SESSION": session,
         "PULSEKIN_ARDOUR_SECONDS": str(SECONDS),
     })
-    output = run_ardour(os.path.join(here, "record_in_ardour.lua"), run_env, scratch)
+    output = run_ardour(os.path.join(here, "record_in_ardour.lua"), run_env, scratch, creates=session)
     notes = []
     for line in output.splitlines():
         if line.startswith("NOTE "):
