@@ -376,7 +376,9 @@ bool risesAboveWhatRang (const std::vector<float>& mono, const std::vector<float
     const auto from = lastHit >= 0 ? std::max (start - ms (45.0), lastHit + ms (15.0)) : start - ms (45.0);
     if (hit >= peakBetween (mono, from, start - ms (3.0)))
         return true;
-    // Under a louder, lower ring (a snare's, a tom's) a hat still brings sharper steps than the ring has.
+    // Under a louder, lower ring (a snare's, a tom's) a hat still brings sharper steps than the ring
+    // has, or, struck softly (an open hat whose first moments are its quietest), twice the ring's
+    // high-frequency energy per sample.
     const auto steepestStep = [&mono] (juce::int64 a, juce::int64 b)
     {
         float most = 0.0f;
@@ -384,7 +386,17 @@ bool risesAboveWhatRang (const std::vector<float>& mono, const std::vector<float
             most = std::max (most, stepAt (mono, k));
         return most;
     };
-    return steepestStep (start, std::max (start, edge) + ms (10.0)) >= steepestStep (from, start - ms (3.0));
+    if (steepestStep (start, std::max (start, edge) + ms (10.0)) >= steepestStep (from, start - ms (3.0)))
+        return true;
+    const auto brightness = [&mono] (juce::int64 a, juce::int64 b)
+    {
+        double total = 0.0;
+        juce::int64 samples = 0;
+        for (auto k = std::max<juce::int64> (1, a); k < std::min<juce::int64> (b, static_cast<juce::int64> (mono.size())); ++k, ++samples)
+            total += static_cast<double> (stepAt (mono, k)) * static_cast<double> (stepAt (mono, k));
+        return samples > 0 ? total / static_cast<double> (samples) : 0.0;
+    };
+    return brightness (start, start + ms (10.0)) >= 2.0 * brightness (from, start - ms (3.0));
 }
 
 std::vector<float> mixToMono (const juce::AudioBuffer<float>& audio)

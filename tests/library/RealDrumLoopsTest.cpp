@@ -228,6 +228,29 @@ TEST (RealDrumLoops, HatsUnderAnotherHatsRingAreFound)
     EXPECT_EQ (far, 0);
 }
 
+// Two electronic kits whose snares and claps ring bright and long: a soft hat in that ring rises
+// neither above its level nor to a steeper step, yet brings twice its high-frequency energy (1901
+// of these loops' hit steps were found before that was weighed, 1920 with it).
+TEST (RealDrumLoops, SoftHatsInABrightRingAreFound)
+{
+    REQUIRE_DRUM_KIT();
+    int found = 0, extra = 0, far = 0;
+    for (const auto& loop : randomDrumLoops (280, 11))
+    {
+        if (loop.kit.name != "HardElectro1" && loop.kit.name != "circAfrique v4")
+            continue;
+        const auto score = scoreOf (loop);
+        found += score.found;
+        extra += score.extra;
+        far += score.far;
+    }
+    if (found == 0)
+        GTEST_SKIP() << "neither kit is installed";
+    EXPECT_GE (found, 1920);
+    EXPECT_EQ (extra, 0);
+    EXPECT_EQ (far, 0);
+}
+
 // A sine-and-saw bass 12 dB under the kick, with notes on steps where no drum plays: a bass note is
 // no drum hit, and the drums over it are all still found.
 TEST (RealDrumLoops, BassNotesAloneOnAStepAreNoHits)
