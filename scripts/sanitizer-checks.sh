@@ -12,8 +12,8 @@ fuzz_dir="${PULSEKIN_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 # gives the same answer on every machine; PULSEKIN_FUZZ_SECONDS=N explores freshly for N s instead.
 fuzz_seconds="${PULSEKIN_FUZZ_SECONDS:-}"
 jobs="$(nproc)"
-# The windowing and device modules are only linked or barely run here; unoptimised, they compile
-# about three times faster under instrumentation.
+# The windowing, device and plug-in hosting modules are only linked or barely run here;
+# unoptimised, they compile about three times faster under instrumentation.
 unoptimised="juce_graphics;juce_gui_basics;juce_gui_extra;juce_audio_devices;juce_audio_utils;juce_audio_processors"
 common=(-DCMAKE_BUILD_TYPE=Release -DPULSEKIN_BUILD_BENCHMARKS=OFF -DPULSEKIN_BUILD_LV2=OFF
     "-DPULSEKIN_UNOPTIMISED_JUCE_MODULES=$unoptimised")

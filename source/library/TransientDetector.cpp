@@ -366,8 +366,8 @@ bool risesOverWhatRang (const PrefixSums& sums, juce::int64 edge)
 // this one). A ringing hat's or a kick's wobble, a snare's rattle stay under the ring they are
 // part of. Within 50 ms of the last hit, a softer peak, or one without a dip before it, is that
 // hit's own second one (an open hat's swell).
-bool risesAboveWhatRang (const std::vector<float>& mono, const std::vector<float>& mix, juce::int64 start, juce::int64 edge,
-                         juce::int64 lastHit, double sampleRate)
+bool risesAboveWhatRang (const PrefixSums& sums, const std::vector<float>& mono, const std::vector<float>& mix, juce::int64 start,
+                         juce::int64 edge, juce::int64 lastHit, double sampleRate)
 {
     const auto ms = [sampleRate] (double milliseconds) { return static_cast<juce::int64> (milliseconds * sampleRate / 1000.0); };
     const float hit = peakBetween (mono, start, std::max (start, edge) + ms (10.0));
@@ -388,13 +388,10 @@ bool risesAboveWhatRang (const std::vector<float>& mono, const std::vector<float
     };
     if (steepestStep (start, std::max (start, edge) + ms (10.0)) >= steepestStep (from, start - ms (3.0)))
         return true;
-    const auto brightness = [&mono] (juce::int64 a, juce::int64 b)
+    const auto brightness = [&sums, size = static_cast<juce::int64> (mono.size())] (juce::int64 a, juce::int64 b)
     {
-        double total = 0.0;
-        juce::int64 samples = 0;
-        for (auto k = std::max<juce::int64> (1, a); k < std::min<juce::int64> (b, static_cast<juce::int64> (mono.size())); ++k, ++samples)
-            total += static_cast<double> (stepAt (mono, k)) * static_cast<double> (stepAt (mono, k));
-        return samples > 0 ? total / static_cast<double> (samples) : 0.0;
+        const auto first = std::max<juce::int64> (1, a), end = std::min (b, size);
+        return end > first ? sums.differencesBetween (static_cast<size_t> (first), static_cast<size_t> (end)) / static_cast<double> (end - first) : 0.0;
     };
     return brightness (start, start + ms (10.0)) >= 2.0 * brightness (from, start - ms (3.0));
 }
@@ -666,7 +663,7 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
         // attack; a tail's wobble never stands out).
         const bool softAttack = growth (&PrefixSums::differencesBetween, position, softAttackRise)
                                 && peakBetween (mix, start, start + 512) >= faintestHitShare * loudestInMix
-                                && risesAboveWhatRang (mono, mix, start, position, lastPosition, sampleRate);
+                                && risesAboveWhatRang (sums, mono, mix, start, position, lastPosition, sampleRate);
         // A hat under the ring of a louder one rises little over the ring as it is, and much over
         // what the ring's own decay would leave. A clear one needs no more; a faint one must also
         // stand out of the ring (a ringing hat's own beating outgrows its decay too).
@@ -679,7 +676,7 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
                     // Within 50 ms of the last hit, the rule for a hit's own second peak stands.
                     const bool clear = audibleAttack (edge, clearAttackShare) && risesOverWhatRang (sums, edge)
                                        && (lastPosition < 0 || edge - lastPosition >= static_cast<juce::int64> (ownPeakMs / 1000.0 * sampleRate));
-                    if (clear || risesAboveWhatRang (mono, mix, edgeStart, edge, lastPosition, sampleRate))
+                    if (clear || risesAboveWhatRang (sums, mono, mix, edgeStart, edge, lastPosition, sampleRate))
                         outgrowsTheRing = true, clearlyOutgrowsTheRing = clear, position = edge, start = edgeStart;
                 }
         if (underThreshold && ! (attackRises (position) && audibleAttack (position, quietPeakAttackShare)))
@@ -698,7 +695,7 @@ std::vector<Onset> TransientDetector::detectOnsets (const juce::AudioBuffer<floa
         // Two peaks of one hit (its middle band's, then its first band's) find the same attack.
         if (lastPosition >= 0 && position < lastPosition + minGapSamples)
             continue;
-        if (! clearlyOutgrowsTheRing && ! risesAboveWhatRang (mono, mix, position, edge, lastPosition, sampleRate))
+        if (! clearlyOutgrowsTheRing && ! risesAboveWhatRang (sums, mono, mix, position, edge, lastPosition, sampleRate))
             continue;
         lastPeak = i;
         lastPosition = position;

@@ -96,6 +96,23 @@ KitTotals overEveryKit (const juce::String& name, const std::function<void (Drum
     }
     return totals;
 }
+
+// The scores of the benchmark's seeded loops whose kit `takes`, summed.
+KitTotals overRandomLoops (int count, std::uint32_t seed, const std::function<bool (const juce::String& kit)>& takes)
+{
+    KitTotals totals;
+    for (const auto& loop : randomDrumLoops (count, seed))
+    {
+        if (! takes (loop.kit.name))
+            continue;
+        const auto score = scoreOf (loop);
+        totals.found += score.found;
+        totals.missed += score.missed;
+        totals.extra += score.extra;
+        totals.far += score.far;
+    }
+    return totals;
+}
 } // namespace
 
 TEST (RealDrumLoops, TheGridHoldsAcrossAllFourBars)
@@ -211,21 +228,12 @@ TEST (RealDrumLoops, LoopsFromEveryKitKeepTheirGrid)
 TEST (RealDrumLoops, HatsUnderAnotherHatsRingAreFound)
 {
     REQUIRE_DRUM_KIT();
-    int found = 0, extra = 0, far = 0;
-    for (const auto& loop : randomDrumLoops (140, 7))
-    {
-        if (! loop.kit.name.startsWith ("Millo"))
-            continue;
-        const auto score = scoreOf (loop);
-        found += score.found;
-        extra += score.extra;
-        far += score.far;
-    }
-    if (found == 0)
+    const auto totals = overRandomLoops (140, 7, [] (const juce::String& kit) { return kit.startsWith ("Millo"); });
+    if (totals.found == 0)
         GTEST_SKIP() << "no Millo kit is installed";
-    EXPECT_GE (found, 1265);
-    EXPECT_LE (extra, 6);
-    EXPECT_EQ (far, 0);
+    EXPECT_GE (totals.found, 1265);
+    EXPECT_LE (totals.extra, 6);
+    EXPECT_EQ (totals.far, 0);
 }
 
 // Two electronic kits whose snares and claps ring bright and long: a soft hat in that ring rises
@@ -234,21 +242,12 @@ TEST (RealDrumLoops, HatsUnderAnotherHatsRingAreFound)
 TEST (RealDrumLoops, SoftHatsInABrightRingAreFound)
 {
     REQUIRE_DRUM_KIT();
-    int found = 0, extra = 0, far = 0;
-    for (const auto& loop : randomDrumLoops (280, 11))
-    {
-        if (loop.kit.name != "HardElectro1" && loop.kit.name != "circAfrique v4")
-            continue;
-        const auto score = scoreOf (loop);
-        found += score.found;
-        extra += score.extra;
-        far += score.far;
-    }
-    if (found == 0)
+    const auto totals = overRandomLoops (280, 11, [] (const juce::String& kit) { return kit == "HardElectro1" || kit == "circAfrique v4"; });
+    if (totals.found == 0)
         GTEST_SKIP() << "neither kit is installed";
-    EXPECT_GE (found, 1920);
-    EXPECT_EQ (extra, 0);
-    EXPECT_EQ (far, 0);
+    EXPECT_GE (totals.found, 1920);
+    EXPECT_EQ (totals.extra, 0);
+    EXPECT_EQ (totals.far, 0);
 }
 
 // A sine-and-saw bass 12 dB under the kick, with notes on steps where no drum plays: a bass note is
